@@ -1,0 +1,249 @@
+#include "app/mainfrm.h"
+
+#include "acquisition/seriallink.h"
+#include "analysis/formanalisi.h"
+#include "app/canvaspanel.h"
+#include "app/credits.h"
+#include "app/generatorpanel.h"
+#include "app/numbers.h"
+#include "app/platform.h"
+#include "app/playbackpanel.h"
+#include "app/serialpanel.h"
+#include "app/settings.h"
+#include "app/transformpanel.h"
+#include "app/widgets.h"
+#include "canvas/canvaswidget.h"
+#include "meters/formampl.h"
+#include "meters/formfiltri.h"
+#include "meters/formvumeter.h"
+#include "meters/formvumeter010hz.h"
+#include "meters/meters.h"
+#include "simulation/simulation.h"
+#include "spectrum/spectrumview.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+mainfrm::mainfrm(QWidget* parent)
+    : QMainWindow(parent),
+      formVuMeter010Hz([this] { return new FormVuMeter010Hz(*this); }),
+      formVuMeter([this] { return new FormVuMeter(*this); }),
+      formAmpl([this] { return new FormAmpl(*this); }),
+      formFiltri([this] { return new FormFiltri(*this); }),
+      formAnalisi([this] { return new FormAnalisi(*this); }) {
+    setObjectName(QStringLiteral("mainfrm"));
+    setWindowTitle(QStringLiteral("Terravigil 2.0 - ") + credits::kResearch + u' ' + credits::kAuthor +
+                   credits::kCollaborators);
+    buildControls();
+    buildMenu();
+    serialLink = std::make_unique<SerialController>(*this);
+    spectrum = std::make_unique<SpectrumController>(*this);
+    meters = std::make_unique<MeterController>(*this);
+    simulation = std::make_unique<SimulationController>(*this);
+    Segnale().attach(&state, this);
+    Form_Load();
+}
+
+mainfrm::~mainfrm() {
+    Segnale().attach(nullptr, nullptr);
+}
+
+void mainfrm::buildControls() {
+    auto* central = new QWidget(this);
+    setCentralWidget(central);
+
+    auto makeTimer = [this](const char* name, int ms) {
+        auto* t = new QTimer(this);
+        t->setObjectName(QString::fromLatin1(name));
+        t->setInterval(ms);
+        return t;
+    };
+    tmrReceive = makeTimer("tmrReceive", 500);
+    TimerPlay = makeTimer("TimerPlay", 500);
+    TimerAuto = makeTimer("TimerAuto", 50);
+    TimerVisInfo = makeTimer("TimerVisInfo", 3000);
+
+    // Acquisition and test signals: the serial frame lies over the generator
+    // controls in the same grid cell and covers them while visible.
+    Frame1 = make<QGroupBox>(central, QStringLiteral("Frame1"));
+    generator = new GeneratorPanel(Frame1);
+    serial = new SerialPanel(Frame1);
+    Label11 = make<QLabel>(Frame1, QStringLiteral("Label11"), QStringLiteral("Segnale ingresso:"));
+    LMSG = make<QLabel>(Frame1, QStringLiteral("LMSG"));
+    LMSG->setStyleSheet(QStringLiteral("color: rgb(192,0,0);"));
+    LMSG->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    auto* f1 = new QGridLayout(Frame1);
+    f1->setContentsMargins(6, 4, 6, 4);
+    f1->setVerticalSpacing(2);
+    f1->addWidget(generator, 0, 0, 1, 2);
+    f1->addWidget(serial, 0, 0, 1, 2);
+    f1->addWidget(Label11, 1, 0);
+    f1->addWidget(LMSG, 1, 1);
+    f1->setColumnStretch(1, 1);
+    serial->raise();
+
+    transform = new TransformPanel(central);
+    transform->setFixedWidth(300);
+    canvases = new CanvasPanel(central);
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(Frame1, 1);
+    top->addWidget(transform);
+    auto* v = new QVBoxLayout(central);
+    v->setContentsMargins(4, 2, 4, 4);
+    v->setSpacing(4);
+    v->addLayout(top);
+    v->addWidget(canvases);
+    transform->setMaximumHeight(Frame1->sizeHint().height());
+
+    // The playback panel lies over the top edge of the window.
+    playback = new PlaybackPanel(central);
+}
+
+void mainfrm::buildMenu() {
+    auto add = [this](const char* name, const QString& caption) {
+        auto* a = new QAction(caption, this);
+        a->setObjectName(QString::fromLatin1(name));
+        menuBar()->addAction(a);
+        return a;
+    };
+    VuMeter010 = add("VuMeter010", QStringLiteral("Vu&Meter0-10Hz"));
+    WVuMeter = add("WVuMeter", QStringLiteral("&VuMeter0-100Hz"));
+    PlayBack = add("PlayBack", QStringLiteral("&PlayBack"));
+    MAmplificatore = add("MAmplificatore", QStringLiteral("&Amplificatore"));
+    Simulazione = add("Simulazione", QStringLiteral("&Simulazione"));
+    Filtri = add("Filtri", QStringLiteral("&Filtri"));
+    Analisi = add("Analisi", QStringLiteral("A&nalisi"));
+    Info = add("Info", QStringLiteral("&Info"));
+
+    connect(VuMeter010, &QAction::triggered, this, [this] { formVuMeter010Hz.show(); });
+    connect(WVuMeter, &QAction::triggered, this, [this] { formVuMeter.show(); });
+    connect(PlayBack, &QAction::triggered, this, [this] { playback->setHidden(!playback->isHidden()); playback->raise(); });
+    connect(MAmplificatore, &QAction::triggered, this, [this] { formAmpl.show(); });
+    connect(Simulazione, &QAction::triggered, this, [this] { serial->setHidden(!serial->isHidden()); });
+    connect(Filtri, &QAction::triggered, this, [this] { formFiltri.show(); });
+    connect(Analisi, &QAction::triggered, this, [this] { formAnalisi.show(); });
+    connect(Info, &QAction::triggered, this, &mainfrm::showAbout);
+}
+
+void mainfrm::Form_Load() {
+    CreaDir(QStringLiteral("DATA"));
+    platform().beep(540, 50);
+    serial->TCOM->setText(GetSetting(QString::fromLatin1(kSection), QStringLiteral("TCOM"), QStringLiteral("COM1")));
+    serial->TOffset->setText(GetSetting(QString::fromLatin1(kSection), QStringLiteral("OFFSET"), QStringLiteral("0")));
+    // A stored gain that is not a usable number (text, 0) leaves the gain at 1.
+    auto gain = [](const QString& key) {
+        const auto g = num::toSingle(GetSetting(QString::fromLatin1(kSection), key, QStringLiteral("1")));
+        return (g && *g != 0.0f) ? *g : 1.0f;
+    };
+    state.PreAmplificatore = gain(QStringLiteral("TPreAmpl"));
+    state.Amplificatore = gain(QStringLiteral("TAmpl"));
+    const QDate today = platform().now().date();
+    playback->TGiorno->setText(QString::number(today.day()));
+    playback->TMese->setText(QString::number(today.month()));
+    playback->TAnno->setText(QString::number(today.year()));
+    playback->move(playback->x(), 0);
+    canvases->ipplot->canvas().clear();
+    drawZeroLine();
+    DisegnaAssi();
+    formFiltri.get();
+    meters->InitFiltri();
+    Segnale().setNsamples(1024);
+}
+
+void mainfrm::btn_generate_Click() {
+    if (!state.STATOPlayBack) {
+        canvases->Command4->setEnabled(true);
+        if (const auto rate = num::toDouble(generator->txtsamp->text()))
+            if (const auto r16 = num::toInt16(*rate)) Segnale().setSamplingRate(*r16);
+        if (generator->OptionSeriale->isChecked()) {
+            Segnale().setAmplitude(1.0);
+            LMSG->setText(QStringLiteral("Acquisizione dati da seriale!"));
+        } else {
+            simulation->generateWaveform();
+        }
+    }
+    redrawSignal();
+}
+
+void mainfrm::Command4_Click() { spectrum->Command4_Click(); }
+void mainfrm::cmdClose_Click() { serialLink->cmdClose_Click(); }
+void mainfrm::cmdInitialize_Click() { serialLink->cmdInitialize_Click(); }
+void mainfrm::DisegnaAssi() { spectrum->DisegnaAssi(); }
+
+void mainfrm::drawZeroLine() {
+    const double y = 1450.0 / twipsPerPixel();
+    canvases->ipplot->canvas().line({0, y}, {10000, y}, QColor(255, 0, 0));
+}
+
+void mainfrm::redrawSignal() {
+    canvases->ipplot->canvas().clear();
+    spectrum->DisegnaSegnale();
+}
+
+void mainfrm::showAbout() {
+    const QString crlf = QStringLiteral("\r\n");
+    const QString title = QStringLiteral("Terravigil - ") + credits::kResearch + u' ' + credits::kAuthor;
+    const QString text = title + QStringLiteral(". Autore del progetto") + crlf.repeated(3) +
+                         QString(39, u' ') + QStringLiteral("Collaboratori:") + credits::kCollaboratorNames +
+                         QStringLiteral("!") + crlf.repeated(4) +
+                         QStringLiteral("Si ringraziano per il supporto e per l'aiuto dato:") + crlf + u' ' +
+                         credits::kThanksFirst + QStringLiteral(" e ") + u' ' + credits::kThanksSecond +
+                         QStringLiteral(" !!!!") + crlf.repeated(2) + QStringLiteral("Altre info su ") +
+                         credits::kForum;
+    platform().message(this, Platform::Icon::Information, title, text);
+}
+
+QString mainfrm::workPath(const QString& name) {
+    return QDir(platform().workDir()).absoluteFilePath(name);
+}
+
+void mainfrm::CreaDir(const QString& name) { QDir().mkdir(workPath(name)); }
+
+bool mainfrm::EsisteFile(const QString& file) {
+    return !file.isEmpty() && QFileInfo::exists(workPath(file));
+}
+
+void mainfrm::recordSample(int16_t value) { serialLink->recordSample(value); }
+void mainfrm::recordLine(const QString& line) { serialLink->recordLine(line); }
+QString mainfrm::offsetText() const { return serial->TOffset->text(); }
+void mainfrm::setOffsetText(const QString& text) { serial->TOffset->setText(text); }
+void mainfrm::showSampleRate(const QString& text) { serial->LCampSec->setText(text); }
+
+void mainfrm::closeEvent(QCloseEvent* e) {
+    cmdClose_Click();
+    serialLink->shutdown();
+    for (QTimer* t : {tmrReceive, TimerPlay, TimerAuto, TimerVisInfo}) t->stop();
+    formVuMeter010Hz.close();
+    formVuMeter.close();
+    formAmpl.close();
+    formFiltri.close();
+    formAnalisi.close();
+    e->accept();
+}
+
+void mainfrm::changeEvent(QEvent* e) {
+    if (e->type() == QEvent::ActivationChange && isActiveWindow()) drawZeroLine();
+    QMainWindow::changeEvent(e);
+}
+
+void mainfrm::showEvent(QShowEvent* e) {
+    QMainWindow::showEvent(e);
+    redrawSignal();
+}
+
+void mainfrm::resizeEvent(QResizeEvent* e) {
+    QMainWindow::resizeEvent(e);
+    playback->setGeometry(0, 0, centralWidget()->width(), playback->sizeHint().height());
+}

@@ -1,0 +1,114 @@
+#pragma once
+// The main window: the control tree, the menu bar, start-up and shutdown,
+// and the fields that other windows and the sample buffer share. The
+// behaviour behind the controls lives in one controller per subsystem.
+#include "app/appstate.h"
+#include "app/windowslot.h"
+#include "signal/functiongenerator.h"
+
+#include <QMainWindow>
+#include <memory>
+
+class CanvasPanel;
+class GeneratorPanel;
+class PlaybackPanel;
+class SerialPanel;
+class TransformPanel;
+class QAction;
+class QGroupBox;
+class QLabel;
+class QTimer;
+
+class FormVuMeter;
+class FormVuMeter010Hz;
+class FormAmpl;
+class FormFiltri;
+class FormAnalisi;
+
+class SerialController;
+class SpectrumController;
+class MeterController;
+class SimulationController;
+
+class mainfrm : public QMainWindow, public FunctionGenerator::Host {
+    Q_OBJECT
+public:
+    explicit mainfrm(QWidget* parent = nullptr);
+    ~mainfrm() override;
+
+    AppState state;
+
+    // Controls, by panel.
+    QGroupBox* Frame1;
+    SerialPanel* serial;
+    GeneratorPanel* generator;
+    QLabel* Label11;
+    QLabel* LMSG;
+    TransformPanel* transform;
+    CanvasPanel* canvases;
+    PlaybackPanel* playback;
+
+    QTimer* tmrReceive;
+    QTimer* TimerPlay;
+    QTimer* TimerAuto;
+    QTimer* TimerVisInfo;
+
+    QAction* VuMeter010;
+    QAction* WVuMeter;
+    QAction* PlayBack;
+    QAction* MAmplificatore;
+    QAction* Simulazione;
+    QAction* Filtri;
+    QAction* Analisi;
+    QAction* Info;
+
+    WindowSlot<FormVuMeter010Hz> formVuMeter010Hz;
+    WindowSlot<FormVuMeter> formVuMeter;
+    WindowSlot<FormAmpl> formAmpl;
+    WindowSlot<FormFiltri> formFiltri;
+    WindowSlot<FormAnalisi> formAnalisi;
+
+    std::unique_ptr<SerialController> serialLink;
+    std::unique_ptr<SpectrumController> spectrum;
+    std::unique_ptr<MeterController> meters;
+    std::unique_ptr<SimulationController> simulation;
+
+    // Actions other parts run.
+    void btn_generate_Click();
+    void Command4_Click();
+    void cmdClose_Click();
+    void cmdInitialize_Click();
+    void DisegnaAssi();
+    // Red zero line of the signal canvas.
+    void drawZeroLine();
+    // Clears the signal canvas and draws the plot again (repaint).
+    void redrawSignal();
+    void showAbout();
+
+    // A folder relative to the working folder; every error is ignored.
+    static void CreaDir(const QString& name);
+    // True when the path (relative to the working folder) names an existing entry.
+    static bool EsisteFile(const QString& file);
+    // Absolute path of a name relative to the working folder.
+    static QString workPath(const QString& name);
+
+    // FunctionGenerator::Host
+    void recordSample(int16_t value) override;
+    void recordLine(const QString& line) override;
+    void runGenerate() override { btn_generate_Click(); }
+    void runTransform() override { Command4_Click(); }
+    QString offsetText() const override;
+    void setOffsetText(const QString& text) override;
+    void showSampleRate(const QString& text) override;
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    void changeEvent(QEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    void buildControls();
+    void buildMenu();
+    void Form_Load();
+};

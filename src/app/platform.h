@@ -1,0 +1,41 @@
+#pragma once
+// Platform services behind one replaceable object, so that tests can catch
+// tones and message boxes, drive the clocks, choose the working folder and
+// hand in the serial devices that exist.
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <memory>
+
+class QWidget;
+
+class Platform {
+public:
+    enum class Icon { Information, Warning, Critical };
+
+    virtual ~Platform() = default;
+
+    // A tone played synchronously; returns at once when there is no sound device.
+    virtual void beep(int frequencyHz, int durationMs);
+    // A modal message box.
+    virtual void message(QWidget* parent, Icon icon, const QString& title, const QString& text);
+    // Milliseconds since the system started, 32 bits, wrapping.
+    virtual uint32_t tickCount();
+    // Current local date and time.
+    virtual QDateTime now();
+    // The folder relative paths ("DATA", "inp.txt") are taken from.
+    virtual QString workDir();
+    // Serial devices present, USB serial devices first.
+    virtual QStringList serialDevices();
+    // Uniform in [0, 1), seeded from the clock.
+    virtual double uniform();
+};
+
+// The services in force. setPlatform takes ownership; nullptr restores the default.
+Platform& platform();
+void setPlatform(std::unique_ptr<Platform> p);
+
+// Order serial device paths so that USB serial devices (ttyACM*, ttyUSB*)
+// come first, then the rest, each group in natural order (ttyS2 before ttyS10).
+QStringList orderSerialDevices(QStringList paths);

@@ -1,0 +1,79 @@
+#include "app/serialpanel.h"
+
+#include "app/widgets.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+SerialPanel::SerialPanel(QWidget* parent) : QGroupBox(parent) {
+    setObjectName(QStringLiteral("FrameSeriale"));
+    setAutoFillBackground(true);  // it covers the generator controls
+
+    C512 = make<QCheckBox>(this, QStringLiteral("C512"), QStringLiteral("512"));
+    C512->hide();
+    Command19 = make<QPushButton>(this, QStringLiteral("Command19"), QStringLiteral("INVIA DATI WEB"));
+    Command19->setEnabled(false);
+
+    SComsad = make<QGroupBox>(this, QStringLiteral("SComsad"), QStringLiteral("Comunicazioni"));
+    TCOM = make<QLineEdit>(SComsad, QStringLiteral("TCOM"));
+    TCOM->setMinimumWidth(110);
+    Command9 = make<QPushButton>(SComsad, QStringLiteral("Command9"), QStringLiteral("Memorizza"));
+    SCom = make<ShapeWidget>(SComsad, QStringLiteral("SCom"));
+    SCom->setFixedSize(22, 22);
+    SCom->setFillColor(Qt::white);
+    auto* com = new QHBoxLayout(SComsad);
+    com->setContentsMargins(6, 2, 6, 4);
+    com->addWidget(TCOM);
+    com->addWidget(SCom);
+    com->addWidget(Command9);
+
+    Command8 = make<QPushButton>(this, QStringLiteral("Command8"), QStringLiteral(" APERTURA AUTOMATICA PORTA"));
+    cmdInitialize = make<QPushButton>(this, QStringLiteral("cmdInitialize"), QStringLiteral("APRI PORTA"));
+    cmdClose = make<QPushButton>(this, QStringLiteral("cmdClose"), QStringLiteral("CHIUDI PORTA"));
+    TOffset = make<QLineEdit>(this, QStringLiteral("TOffset"));
+    TOffset->setMaximumWidth(80);
+    TOffset->setToolTip(QStringLiteral("Offset aggiunto a ogni lettura del convertitore"));
+    Command11 = make<QPushButton>(this, QStringLiteral("Command11"), QStringLiteral("AutoOffset"));
+    Command10 = make<QPushButton>(this, QStringLiteral("Command10"), QStringLiteral("REGISTRA"));
+    Command10->setMinimumHeight(40);
+
+    Label14 = make<QLabel>(this, QStringLiteral("Label14"), QStringLiteral("Pacchetti OK"));
+    LOK = make<QLabel>(this, QStringLiteral("LOK"), QStringLiteral("0"));
+    Label15 = make<QLabel>(this, QStringLiteral("Label15"), QStringLiteral("Pacchetti Errati:"));
+    LNOK = make<QLabel>(this, QStringLiteral("LNOK"), QStringLiteral("0"));
+    Label16 = make<QLabel>(this, QStringLiteral("Label16"), QStringLiteral("Campionamenti al sec."));
+    LCampSec = make<QLabel>(this, QStringLiteral("LCampSec"), QStringLiteral("0"));
+    for (QLabel* l : {LOK, LNOK, LCampSec}) l->setMinimumWidth(70);
+    Line3 = make<QFrame>(this, QStringLiteral("Line3"));
+    Line3->setFrameShape(QFrame::VLine);
+    Line3->setFrameShadow(QFrame::Sunken);
+
+    auto* g = new QGridLayout(this);
+    g->setContentsMargins(6, 4, 6, 4);
+    g->setHorizontalSpacing(8);
+    g->setVerticalSpacing(4);
+    g->addWidget(SComsad, 0, 0, 2, 1);
+    g->addWidget(cmdInitialize, 0, 1);
+    g->addWidget(cmdClose, 1, 1);
+    g->addWidget(Command8, 2, 0, 1, 2);
+    auto* off = new QHBoxLayout;
+    off->addWidget(new QLabel(QStringLiteral("Offset"), this));
+    off->addWidget(TOffset);
+    off->addWidget(Command11);
+    g->addLayout(off, 0, 2);
+    g->addWidget(Command19, 1, 2);
+    g->addWidget(C512, 2, 2);
+    g->addWidget(Command10, 0, 3, 3, 1);
+    g->addWidget(Line3, 0, 4, 3, 1);
+    g->addWidget(Label14, 0, 5);
+    g->addWidget(LOK, 0, 6);
+    g->addWidget(Label15, 1, 5);
+    g->addWidget(LNOK, 1, 6);
+    g->addWidget(Label16, 2, 5);
+    g->addWidget(LCampSec, 2, 6);
+    g->setColumnStretch(7, 1);
+}

@@ -1,0 +1,50 @@
+#pragma once
+// Small building blocks for the windows: a named-control factory and the
+// filled/hollow rectangle shape used as indicator, bar and frame.
+#include <QColor>
+#include <QPainter>
+#include <QString>
+#include <QWidget>
+
+// Creates a control with its objectName and caption (when the type has one).
+template <typename W>
+W* make(QWidget* parent, const QString& name) {
+    auto* w = new W(parent);
+    w->setObjectName(name);
+    return w;
+}
+
+template <typename W>
+W* make(QWidget* parent, const QString& name, const QString& text) {
+    auto* w = new W(text, parent);
+    w->setObjectName(name);
+    return w;
+}
+
+// A rectangle shape: filled with fillColor when filled, a border otherwise.
+class ShapeWidget : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(QColor fillColor READ fillColor WRITE setFillColor)
+public:
+    explicit ShapeWidget(QWidget* parent = nullptr) : QWidget(parent) {}
+    QColor fillColor() const { return fill_; }
+    void setFillColor(const QColor& c) { fill_ = c; update(); }
+    bool filled() const { return filled_; }
+    void setFilled(bool f) { filled_ = f; update(); }
+    void setBorderColor(const QColor& c) { border_ = c; update(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        if (filled_) p.fillRect(rect(), fill_);
+        if (border_.isValid()) {
+            p.setPen(border_);
+            p.drawRect(rect().adjusted(0, 0, -1, -1));
+        }
+    }
+
+private:
+    QColor fill_ = Qt::white;
+    QColor border_ = Qt::black;
+    bool filled_ = true;
+};

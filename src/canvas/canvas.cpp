@@ -1,0 +1,136 @@
+#include "canvas/canvas.h"
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <QScreen>
+#include <cmath>
+
+namespace {
+double gTwipsOverride = 0.0;
+
+bool finite(QPointF p) { return std::isfinite(p.x()) && std::isfinite(p.y()); }
+
+// Liang-Barsky: cut the segment to the rectangle so that far-away
+// coordinates never reach the rasteriser. False when nothing is left.
+bool clipSegment(QPointF& a, QPointF& b, const QRectF& r) {
+    double t0 = 0.0, t1 = 1.0;
+    const double dx = b.x() - a.x(), dy = b.y() - a.y();
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {a.x() - r.left(), r.right() - a.x(), a.y() - r.top(), r.bottom() - a.y()};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0.0) {
+            if (q[i] < 0.0) return false;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0.0) { if (t > t1) return false; if (t > t0) t0 = t; }
+        else { if (t < t0) return false; if (t < t1) t1 = t; }
+    }
+    const QPointF a0 = a;
+    a = QPointF(a0.x() + t0 * dx, a0.y() + t0 * dy);
+    b = QPointF(a0.x() + t1 * dx, a0.y() + t1 * dy);
+    return true;
+}
+}  // namespace
+
+double twipsPerPixel() {
+    if (gTwipsOverride > 0.0) return gTwipsOverride;
+    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        if (QScreen* s = app->primaryScreen()) {
+            const double dpi = s->logicalDotsPerInchY();
+            if (dpi > 0) return 1440.0 / dpi;
+        }
+    }
+    return 15.0;
+}
+
+void setTwipsPerPixel(double t) { gTwipsOverride = t; }
+
+Canvas::Canvas(QSize pixelSize, QColor background, CanvasUnits units)
+    : size_(pixelSize), background_(background), units_(units) {
+    font_.setPointSize(8);
+}
+
+void Canvas::clear() {
+    paintClear();
+    if (mirror_) mirror_->clear();
+}
+
+void Canvas::line(QPointF a, QPointF b, QColor color, int widthPx) {
+    if (mirror_) mirror_->line(a, b, color, widthPx);
+    if (!finite(a) || !finite(b)) return;
+    paintLine(toPixel(a), toPixel(b), color, widthPx, a, b);
+}
+
+void Canvas::text(QPointF p, const QString& s, QColor color) {
+    if (mirror_) mirror_->text(p, s, color);
+    if (!finite(p)) return;
+    paintText(toPixel(p), s, color, p);
+}
+
+ImageCanvas::ImageCanvas(QSize pixelSize, QColor background, CanvasUnits units)
+    : Canvas(pixelSize, background, units), image_(pixelSize, QImage::Format_RGB32) {
+    image_.fill(background);
+}
+
+void ImageCanvas::paintClear() {
+    image_.fill(background());
+    changed();
+}
+
+void ImageCanvas::paintLine(QPointF a, QPointF b, QColor color, int widthPx, QPointF, QPointF) {
+    const double m = widthPx + 2.0;
+    if (!clipSegment(a, b, QRectF(-m, -m, image_.width() + 2 * m, image_.height() + 2 * m)))
+        return;
+    QPainter p(&image_);
+    p.setPen(QPen(color, widthPx, Qt::SolidLine, Qt::FlatCap));
+    p.drawLine(a, b);
+    changed();
+}
+
+void ImageCanvas::paintText(QPointF pos, const QString& s, QColor color, QPointF) {
+    if (std::fabs(pos.x()) > 1e6 || std::fabs(pos.y()) > 1e6) return;
+    QPainter p(&image_);
+    p.setPen(color);
+    p.setFont(font());
+    const QFontMetrics fm(font());
+    p.drawText(pos + QPointF(0, fm.ascent()), s);
+    changed();
+}
+
+RecordingCanvas::RecordingCanvas(QSize pixelSize, QColor background, CanvasUnits units)
+    : Canvas(pixelSize, background, units) {}
+
+std::vector<RecordingCanvas::Op> RecordingCanvas::opsSinceClear() const {
+    std::vector<Op> out;
+    for (const Op& op : ops_) {
+        if (op.kind == Op::Clear) out.clear();
+        else out.push_back(op);
+    }
+    return out;
+}
+
+std::vector<RecordingCanvas::Op> RecordingCanvas::lines() const {
+    std::vector<Op> out;
+    for (const Op& op : ops_)
+        if (op.kind == Op::Line) out.push_back(op);
+    return out;
+}
+
+std::vector<RecordingCanvas::Op> RecordingCanvas::texts() const {
+    std::vector<Op> out;
+    for (const Op& op : ops_)
+        if (op.kind == Op::Text) out.push_back(op);
+    return out;
+}
+
+void RecordingCanvas::paintClear() { ops_.push_back({Op::Clear, {}, {}, {}, {}, background(), 1, {}}); }
+
+void RecordingCanvas::paintLine(QPointF a, QPointF b, QColor color, int widthPx, QPointF ua,
+                                QPointF ub) {
+    ops_.push_back({Op::Line, ua, ub, a, b, color, widthPx, {}});
+}
+
+void RecordingCanvas::paintText(QPointF p, const QString& s, QColor color, QPointF up) {
+    ops_.push_back({Op::Text, up, {}, p, {}, color, 1, s});
+}

@@ -1,0 +1,122 @@
+#pragma once
+// Drawing surfaces in the units of each plot. The origin is the top-left
+// corner, y grows downward, everything is clipped at the edges. Callers use
+// their own units; value-to-pixel conversion lives in toPixel/fromPixel.
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QPointF>
+#include <QSize>
+#include <QString>
+#include <functional>
+#include <vector>
+
+// Screen twips per vertical pixel (15 on a 96-dpi screen).
+double twipsPerPixel();
+// Tests pin t; 0 returns to the screen's value.
+void setTwipsPerPixel(double t);
+
+// Pixels per unit along x and y.
+struct CanvasUnits {
+    double x = 1.0;
+    double y = 1.0;
+
+    static CanvasUnits pixels() { return {1.0, 1.0}; }
+    static CanvasUnits twips() { return {1.0 / twipsPerPixel(), 1.0 / twipsPerPixel()}; }
+    // One spectrum bin (44.707 twips) across, 15 twips down.
+    static CanvasUnits spectrum() { return {44.707 / twipsPerPixel(), 15.0 / twipsPerPixel()}; }
+};
+
+class Canvas {
+public:
+    Canvas(QSize pixelSize, QColor background, CanvasUnits units);
+    virtual ~Canvas() = default;
+
+    QSize pixelSize() const { return size_; }
+    QColor background() const { return background_; }
+    CanvasUnits units() const { return units_; }
+    void setUnits(CanvasUnits u) { units_ = u; }
+    // Width and height of the drawing area in this canvas's units.
+    double width() const { return size_.width() / units_.x; }
+    double height() const { return size_.height() / units_.y; }
+
+    QPointF toPixel(QPointF p) const { return {p.x() * units_.x, p.y() * units_.y}; }
+    QPointF fromPixel(QPointF px) const { return {px.x() / units_.x, px.y() / units_.y}; }
+
+    // Erase to the background colour.
+    void clear();
+    // A segment in a colour and a width in pixels. Non-finite coordinates draw nothing.
+    void line(QPointF a, QPointF b, QColor color, int widthPx = 1);
+    // Text whose top-left corner is at p.
+    void text(QPointF p, const QString& s, QColor color);
+
+    // Every later operation is also applied, in units, to the mirror (tests
+    // use a recording canvas to see what a window draws). nullptr detaches.
+    void setMirror(Canvas* mirror) { mirror_ = mirror; }
+
+    QFont font() const { return font_; }
+    void setFont(const QFont& f) { font_ = f; }
+
+protected:
+    virtual void paintClear() = 0;
+    virtual void paintLine(QPointF a, QPointF b, QColor color, int widthPx, QPointF ua,
+                           QPointF ub) = 0;
+    virtual void paintText(QPointF p, const QString& s, QColor color, QPointF up) = 0;
+
+private:
+    QSize size_;
+    QColor background_;
+    CanvasUnits units_;
+    QFont font_;
+    Canvas* mirror_ = nullptr;
+};
+
+// Screen backend: draws into a QImage.
+class ImageCanvas : public Canvas {
+public:
+    ImageCanvas(QSize pixelSize, QColor background, CanvasUnits units);
+    const QImage& image() const { return image_; }
+    // Called after every change of the image (the widget schedules a repaint).
+    void setOnChange(std::function<void()> f) { onChange_ = std::move(f); }
+
+protected:
+    void paintClear() override;
+    void paintLine(QPointF a, QPointF b, QColor color, int widthPx, QPointF, QPointF) override;
+    void paintText(QPointF p, const QString& s, QColor color, QPointF) override;
+
+private:
+    void changed() { if (onChange_) onChange_(); }
+    QImage image_;
+    std::function<void()> onChange_;
+};
+
+// Test backend: remembers every operation, in units and in pixels.
+class RecordingCanvas : public Canvas {
+public:
+    struct Op {
+        enum Kind { Clear, Line, Text } kind;
+        QPointF a, b;          // units (b unused for text)
+        QPointF pa, pb;        // pixels
+        QColor color;
+        int width = 1;
+        QString text;
+    };
+
+    explicit RecordingCanvas(QSize pixelSize = {1000, 1000}, QColor background = Qt::black,
+                             CanvasUnits units = CanvasUnits::pixels());
+
+    const std::vector<Op>& ops() const { return ops_; }
+    // Operations since the last clear.
+    std::vector<Op> opsSinceClear() const;
+    std::vector<Op> lines() const;
+    std::vector<Op> texts() const;
+    void reset() { ops_.clear(); }
+
+protected:
+    void paintClear() override;
+    void paintLine(QPointF a, QPointF b, QColor color, int widthPx, QPointF ua, QPointF ub) override;
+    void paintText(QPointF p, const QString& s, QColor color, QPointF up) override;
+
+private:
+    std::vector<Op> ops_;
+};

@@ -1,0 +1,27 @@
+#include "canvas/canvaswidget.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <cmath>
+
+CanvasWidget::CanvasWidget(const QString& name, QSizeF sizeTwips, QColor background,
+                           CanvasUnits units, QWidget* parent)
+    : QWidget(parent) {
+    setObjectName(name);
+    const double t = twipsPerPixel();
+    const QSize px(int(std::lround(sizeTwips.width() / t)), int(std::lround(sizeTwips.height() / t)));
+    setFixedSize(px);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    canvas_ = std::make_unique<ImageCanvas>(px, background, units);
+    canvas_->setOnChange([this] { update(); });
+}
+
+void CanvasWidget::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.drawImage(0, 0, canvas_->image());
+}
+
+void CanvasWidget::mousePressEvent(QMouseEvent* e) {
+    emit pressed(canvas_->fromPixel(e->position()), e->button());
+    QWidget::mousePressEvent(e);
+}

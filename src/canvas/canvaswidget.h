@@ -1,0 +1,29 @@
+#pragma once
+// A widget that shows an ImageCanvas. Drawing goes into the image; paintEvent
+// only copies it, so the drawing persists when the window is covered.
+#include "canvas/canvas.h"
+
+#include <QWidget>
+#include <memory>
+
+class CanvasWidget : public QWidget {
+    Q_OBJECT
+public:
+    // sizeTwips: the canvas's size in twips, converted with the screen's t.
+    CanvasWidget(const QString& name, QSizeF sizeTwips, QColor background, CanvasUnits units,
+                 QWidget* parent = nullptr);
+
+    ImageCanvas& canvas() { return *canvas_; }
+    const QImage& image() const { return canvas_->image(); }
+
+signals:
+    // Mouse press with the position in the canvas's units.
+    void pressed(QPointF position, Qt::MouseButton button);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void mousePressEvent(QMouseEvent* e) override;
+
+private:
+    std::unique_ptr<ImageCanvas> canvas_;
+};

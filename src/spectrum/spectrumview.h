@@ -1,0 +1,19 @@
+#pragma once
+// Spectrum cycle, spectrum display and signal plot of the main window.
+#include <QObject>
+
+class mainfrm;
+
+class SpectrumController : public QObject {
+    Q_OBJECT
+public:
+    explicit SpectrumController(mainfrm& main);
+
+    void Command4_Click();  // "FFT ELABORA!" cycle
+    void Visualizza();      // redraw the current spectrum, then the meters
+    void DisegnaAssi();     // grid of the spectrum canvas
+    void DisegnaSegnale();  // signal plot (the caller clears the canvas)
+
+private:
+    mainfrm& main_;
+};

@@ -1,0 +1,56 @@
+#pragma once
+// Test support: a platform whose tones, message boxes, clocks, working folder
+// and serial devices the test controls, and locale/settings pinning.
+#include "app/platform.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <memory>
+#include <vector>
+
+class FakePlatform : public Platform {
+public:
+    struct Tone { int frequency; int duration; };
+    struct Box { Icon icon; QString title; QString text; };
+
+    std::vector<Tone> tones;
+    std::vector<Box> boxes;
+    uint32_t ticks = 1000;          // millisecond counter
+    uint32_t tickStep = 0;          // added after every read
+    QDateTime clock = QDateTime(QDate(2016, 11, 21), QTime(15, 4, 47, 370));
+    QString folder;
+    QStringList devices;
+    double random = 0.5;
+
+    void beep(int f, int ms) override { tones.push_back({f, ms}); }
+    void message(QWidget*, Icon icon, const QString& title, const QString& text) override {
+        boxes.push_back({icon, title, text});
+    }
+    uint32_t tickCount() override { const uint32_t t = ticks; ticks += tickStep; return t; }
+    QDateTime now() override { return clock; }
+    QString workDir() override { return folder; }
+    QStringList serialDevices() override { return devices; }
+    double uniform() override { return random; }
+};
+
+// Installs a FakePlatform working in a fresh temporary folder, a fresh
+// settings file in it, and the given locale; undoes all of it at the end.
+class TestEnvironment {
+public:
+    explicit TestEnvironment(const QLocale& locale = QLocale(QLocale::Italian, QLocale::Italy));
+    ~TestEnvironment();
+    FakePlatform& fake() { return *fake_; }
+    QString dir() const { return tmp_.path(); }
+    QString settingsPath() const;
+
+private:
+    QTemporaryDir tmp_;
+    FakePlatform* fake_;
+    QString oldSettings_;
+    QLocale oldLocale_;
+};
+
+// Runs pending events (timers that are due, deferred deletes).
+void processEvents(int ms = 0);
