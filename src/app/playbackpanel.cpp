@@ -15,6 +15,7 @@ PlaybackPanel::PlaybackPanel(QWidget* parent) : QGroupBox(QStringLiteral("PlayBa
     TAnno = make<QLineEdit>(this, QStringLiteral("TAnno"));
     TMese = make<QLineEdit>(this, QStringLiteral("TMese"));
     TGiorno = make<QLineEdit>(this, QStringLiteral("TGiorno"));
+    LOffset = make<QLabel>(this, QStringLiteral("LOffset"), QStringLiteral("0"));
     for (QLineEdit* e : {TAnno, TMese, TGiorno}) e->setMaximumWidth(60);
     auto* g = new QGridLayout(this);
     g->addWidget(Label3, 0, 0);
@@ -23,6 +24,7 @@ PlaybackPanel::PlaybackPanel(QWidget* parent) : QGroupBox(QStringLiteral("PlayBa
     g->addWidget(TMese, 1, 1);
     g->addWidget(Label18, 0, 2);
     g->addWidget(TGiorno, 1, 2);
-    g->setColumnStretch(3, 1);
+    g->addWidget(LOffset, 1, 3);
+    g->setColumnStretch(4, 1);
     hide();
 }

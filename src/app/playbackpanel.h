@@ -17,4 +17,5 @@ public:
     QLabel* Label3;
     QLabel* Label17;
     QLabel* Label18;
+    QLabel* LOffset;  // offset of the block being replayed
 };

@@ -72,6 +72,18 @@ public:
     // Zeroes samples 1..nsamples; index 0 and the rest keep their values.
     void Clear();
 
+    // Test-signal generators (signal/generators.cpp).
+    void GenSine(float Frequency);
+    void GenCos(int32_t Frequency);
+    void GenRumore(int16_t stepp);
+    void GenImpulse(int16_t position);
+    void GenSquare(int32_t Frequency);
+
+    // Window functions over the block (signal/windows.cpp).
+    void ApplyHamming();
+    void ApplyHanning();
+    void ApplyBlackman();
+
 private:
     bool recording() const;
     void completeBlock();

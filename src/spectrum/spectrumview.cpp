@@ -18,3 +18,4 @@ void SpectrumController::DisegnaAssi() {
 }
 
 void SpectrumController::DisegnaSegnale() {}
+void SpectrumController::Command5_Click() {}

@@ -13,6 +13,7 @@ public:
     void Visualizza();      // redraw the current spectrum, then the meters
     void DisegnaAssi();     // grid of the spectrum canvas
     void DisegnaSegnale();  // signal plot (the caller clears the canvas)
+    void Command5_Click();  // "RESET": zero the transform arrays
 
 private:
     mainfrm& main_;

@@ -1,0 +1,5 @@
+#include "signal/functiongenerator.h"
+
+void FunctionGenerator::ApplyHamming() {}
+void FunctionGenerator::ApplyHanning() {}
+void FunctionGenerator::ApplyBlackman() {}
