@@ -1,1 +1,146 @@
+// The per-user settings store: case-insensitive keys, exact values,
+// atomic replacement, and damaged files that cost the user nothing.
+#include "app/settings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+namespace {
+
+class Settings : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString path() const { return dir.path() + QStringLiteral("/cfg/Terravigil/Terravigil.conf"); }
+    SettingsStore store{path()};
+    const QString app = QStringLiteral("Terravigil");
+    const QString sec = QStringLiteral("Arduino");
+
+    QString get(const QString& key, const QString& def = QStringLiteral("<none>")) const {
+        return store.get(app, sec, key, def);
+    }
+    void writeRaw(const QByteArray& bytes) {
+        QDir().mkpath(QFileInfo(path()).absolutePath());
+        QFile f(path());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    QByteArray readRaw(const QString& p) const {
+        QFile f(p);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+};
+
+TEST_F(Settings, MissingFileAndMissingKeyGiveTheDefault) {
+    EXPECT_EQ(get(QStringLiteral("TCOM"), QStringLiteral("COM1")), QStringLiteral("COM1"));
+    EXPECT_TRUE(store.save(app, sec, QStringLiteral("TCOM"), QStringLiteral("COM3")));
+    EXPECT_EQ(get(QStringLiteral("OFFSET"), QStringLiteral("0")), QStringLiteral("0"));
+}
+
+TEST_F(Settings, KeysMatchWithoutRegardToCase) {
+    ASSERT_TRUE(store.save(app, sec, QStringLiteral("Offset"), QStringLiteral("-310")));
+    EXPECT_EQ(get(QStringLiteral("OFFSET")), QStringLiteral("-310"));
+    EXPECT_EQ(get(QStringLiteral("offset")), QStringLiteral("-310"));
+    ASSERT_TRUE(store.save(app, sec, QStringLiteral("OFFSET"), QStringLiteral("12")));
+    EXPECT_EQ(get(QStringLiteral("Offset")), QStringLiteral("12"));
+    EXPECT_EQ(readRaw(path()).toLower().count("offset="), 1) << "one value, not two spellings";
+}
+
+TEST_F(Settings, EveryValueReadsBackExactly) {
+    const QString values[] = {
+        QStringLiteral(""), QStringLiteral("  padded  "), QStringLiteral("a,b;c"), QStringLiteral("k=v=w"),
+        QStringLiteral("\"quoted\" 'single'"), QStringLiteral("città àèìòù €"), QStringLiteral("back\\slash\\n"),
+        QStringLiteral("line1\nline2\r\nline3"), QStringLiteral("[Arduino]"), QStringLiteral("#not a comment"),
+        QStringLiteral("\\"), QStringLiteral("1,5")};
+    int i = 0;
+    for (const QString& v : values) {
+        const QString key = QStringLiteral("Key") + QString::number(i++);
+        ASSERT_TRUE(store.save(app, sec, key, v));
+    }
+    i = 0;
+    for (const QString& v : values) {
+        EXPECT_EQ(get(QStringLiteral("Key") + QString::number(i++)), v) << v.toStdString();
+    }
+    // Odd keys too.
+    ASSERT_TRUE(store.save(app, sec, QStringLiteral("a=b"), QStringLiteral("x")));
+    ASSERT_TRUE(store.save(app, sec, QStringLiteral("#k"), QStringLiteral("y")));
+    EXPECT_EQ(get(QStringLiteral("A=B")), QStringLiteral("x"));
+    EXPECT_EQ(get(QStringLiteral("#K")), QStringLiteral("y"));
+}
+
+TEST_F(Settings, SavingOneRowLeavesTheOthers) {
+    ASSERT_TRUE(store.save(app, sec, QStringLiteral("StatoFiltro0"), QStringLiteral("1")));
+    ASSERT_TRUE(store.save(app, sec, QStringLiteral("StatoFiltro3"), QStringLiteral("0")));
+    EXPECT_EQ(get(QStringLiteral("StatoFiltro0")), QStringLiteral("1"));
+    EXPECT_EQ(get(QStringLiteral("StatoFiltro3")), QStringLiteral("0"));
+}
+
+TEST_F(Settings, ReplacementIsAtomic) {
+    ASSERT_TRUE(store.save(app, sec, QStringLiteral("TCOM"), QStringLiteral("COM1")));
+    // The new file is written beside the old one and renamed over it: no
+    // temporary file is left behind and the folder holds only the store.
+    ASSERT_TRUE(store.save(app, sec, QStringLiteral("TCOM"), QStringLiteral("COM2")));
+    const QStringList files = QDir(QFileInfo(path()).absolutePath()).entryList(QDir::Files);
+    EXPECT_EQ(files, QStringList{QStringLiteral("Terravigil.conf")});
+    EXPECT_EQ(get(QStringLiteral("TCOM")), QStringLiteral("COM2"));
+}
+
+TEST_F(Settings, UnwritableFolderFailsAndKeepsTheOldFile) {
+    ASSERT_TRUE(store.save(app, sec, QStringLiteral("TCOM"), QStringLiteral("COM1")));
+    const QByteArray before = readRaw(path());
+    const QString folder = QFileInfo(path()).absolutePath();
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    if (QFileInfo(folder).isWritable()) GTEST_SKIP() << "running as a user who writes anywhere";
+    EXPECT_FALSE(store.save(app, sec, QStringLiteral("TCOM"), QStringLiteral("COM9")));
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_EQ(readRaw(path()), before);
+}
+
+TEST_F(Settings, DamagedFileGivesDefaultsAndIsKeptWhenTheUserSaves) {
+    const QByteArray damaged[] = {
+        QByteArray("\xff\xfe\x00garbage", 10),       // not UTF-8
+        QByteArray("[Arduino]\nno separator here\n"),  // a line that is not key=value
+        QByteArray("TCOM=COM7\n"),                    // a value outside every section
+        QByteArray("[Arduino]\nTCOM=bad\\q\n")};       // an unknown escape
+    for (const QByteArray& bytes : damaged) {
+        writeRaw(bytes);
+        EXPECT_EQ(get(QStringLiteral("TCOM"), QStringLiteral("COM1")), QStringLiteral("COM1"));
+        EXPECT_EQ(readRaw(path()), bytes) << "reading never rewrites the file";
+        ASSERT_TRUE(store.save(app, sec, QStringLiteral("TCOM"), QStringLiteral("COM4")));
+        EXPECT_EQ(get(QStringLiteral("TCOM")), QStringLiteral("COM4"));
+        EXPECT_EQ(readRaw(path() + QStringLiteral(".damaged")), bytes);
+        QFile::remove(path());
+    }
+}
+
+TEST_F(Settings, StoreThatCannotBeCreatedFailsQuietly) {
+    // The folder of the store is taken by a file.
+    writeRaw("");
+    SettingsStore blocked(path() + QStringLiteral("/inner.conf"));
+    EXPECT_EQ(blocked.get(app, sec, QStringLiteral("TCOM"), QStringLiteral("COM1")), QStringLiteral("COM1"));
+    EXPECT_FALSE(blocked.save(app, sec, QStringLiteral("TCOM"), QStringLiteral("COM2")));
+    // A folder where the file should be reads as defaults.
+    QTemporaryDir other;
+    SettingsStore folder(other.path());
+    EXPECT_EQ(folder.get(app, sec, QStringLiteral("TCOM"), QStringLiteral("COM1")), QStringLiteral("COM1"));
+}
+
+TEST_F(Settings, UnreadableFileGivesDefaults) {
+    ASSERT_TRUE(store.save(app, sec, QStringLiteral("TCOM"), QStringLiteral("COM5")));
+    QFile::setPermissions(path(), QFileDevice::WriteOwner);
+    if (QFileInfo(path()).isReadable()) GTEST_SKIP() << "running as a user who reads anything";
+    EXPECT_EQ(get(QStringLiteral("TCOM"), QStringLiteral("COM1")), QStringLiteral("COM1"));
+}
+
+TEST_F(Settings, HandWrittenFileWithCommentsAndCrLf) {
+    writeRaw("# comment\r\n[Arduino]\r\nTCOM=/dev/ttyUSB0\r\n\r\nTAmpl=1,5\r\n");
+    EXPECT_EQ(get(QStringLiteral("tcom")), QStringLiteral("/dev/ttyUSB0"));
+    EXPECT_EQ(get(QStringLiteral("TAMPL")), QStringLiteral("1,5"));
+}
+
+TEST_F(Settings, DefaultLocationIsTheXdgConfigFolder) {
+    EXPECT_TRUE(SettingsStore::defaultFilePath().endsWith(QStringLiteral("/Terravigil/Terravigil.conf")));
+}
+
+}  // namespace

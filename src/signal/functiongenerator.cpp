@@ -53,7 +53,7 @@ void FunctionGenerator::LoadVad(double val, int n) {
 QString FunctionGenerator::getTimeStamp() const {
     const QTime now = platform().now().time();
     const int s = now.hour() * 3600 + now.minute() * 60 + now.second();
-    const float t = float(now.msecsSinceStartOfDay()) / 1000.0f;
+    const float t = float(double(now.msecsSinceStartOfDay()) / 1000.0);
     // One clock reading for both, so the hundredths stay within 0..99.
     int hundredths = int(num::Int(100.0 * (double(t) - s)));
     hundredths = std::clamp(hundredths, 0, 99);
