@@ -164,6 +164,8 @@ void mainfrm::Form_Load() {
 
 void mainfrm::btn_generate_Click() {
     if (!state.STATOPlayBack) {
+        // A generator option whose boxes are not usable does nothing (they turn red).
+        if (!generator->OptionSeriale->isChecked() && !simulation->checkInputs()) return;
         canvases->Command4->setEnabled(true);
         if (const auto rate = num::toDouble(generator->txtsamp->text()))
             if (const auto r16 = num::toInt16(*rate)) Segnale().setSamplingRate(*r16);
