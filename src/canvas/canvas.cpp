@@ -82,9 +82,12 @@ void ImageCanvas::paintLine(QPointF a, QPointF b, QColor color, int widthPx, QPo
     const double m = widthPx + 2.0;
     if (!clipSegment(a, b, QRectF(-m, -m, image_.width() + 2 * m, image_.height() + 2 * m)))
         return;
+    // Whole pixels, as the screen addresses them.
+    const QPoint ia(int(std::lround(a.x())), int(std::lround(a.y())));
+    const QPoint ib(int(std::lround(b.x())), int(std::lround(b.y())));
     QPainter p(&image_);
-    p.setPen(QPen(color, widthPx, Qt::SolidLine, Qt::FlatCap));
-    p.drawLine(a, b);
+    p.setPen(QPen(color, widthPx, Qt::SolidLine, widthPx > 1 ? Qt::FlatCap : Qt::SquareCap));
+    p.drawLine(ia, ib);
     changed();
 }
 
