@@ -1,21 +1,174 @@
 #include "spectrum/spectrumview.h"
 
 #include "app/canvaspanel.h"
+#include "app/generatorpanel.h"
 #include "app/mainfrm.h"
+#include "app/numbers.h"
+#include "app/playbackpanel.h"
+#include "app/serialpanel.h"
+#include "app/transformpanel.h"
 #include "canvas/canvaswidget.h"
+#include "meters/meters.h"
+#include "signal/functiongenerator.h"
+#include "signal/spectrumstore.h"
+#include "spectrum/fft.h"
+#include "spectrum/readout.h"
+#include "spectrum/spectrumplot.h"
 
-SpectrumController::SpectrumController(mainfrm& main) : main_(main) {}
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTextDocument>
+#include <QTimer>
+#include <chrono>
 
-void SpectrumController::Command4_Click() {}
-void SpectrumController::Visualizza() {}
-
-void SpectrumController::DisegnaAssi() {
-    Canvas& c = main_.canvases->output->canvas();
-    for (int x = 0; x <= 255; x += 5) {
-        c.line({double(x), 0}, {double(x), 300}, QColor(17, 17, 17));
-        if (x % 25 == 0) c.line({double(x), 0}, {double(x), 300}, QColor(57, 57, 57));
-    }
+SpectrumController::SpectrumController(mainfrm& main) : main_(main) {
+    CanvasPanel* cp = main_.canvases;
+    connect(cp->Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
+    connect(cp->Command2, &QPushButton::clicked, this, [this] { Visualizza(); });
+    connect(cp->Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    connect(cp->CAssi, &QCheckBox::clicked, this, [this] { Visualizza(); });
+    connect(cp->CSoloP, &QCheckBox::clicked, this, [this] { Visualizza(); });
+    connect(cp->CAutoScale, &QRadioButton::clicked, this, [this] { CAutoScale_Click(); });
+    connect(cp->cSoloPunti, &QCheckBox::clicked, this, [this] { cSoloPunti_Click(); });
+    connect(cp->output, &CanvasWidget::pressed, this,
+            [this](QPointF p, Qt::MouseButton) { output_MouseDown(p); });
+    connect(main_.transform->Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
+    connect(main_.serial->C512, &QCheckBox::clicked, this, [this] { C512_Click(); });
+    connect(main_.TimerVisInfo, &QTimer::timeout, this, [this] { TimerVisInfo_Timer(); });
 }
 
-void SpectrumController::DisegnaSegnale() {}
-void SpectrumController::Command5_Click() {}
+void SpectrumController::Command4_Click() {
+    CanvasPanel* cp = main_.canvases;
+    TransformPanel* tp = main_.transform;
+    main_.generator->btn_generate->setEnabled(false);
+    cp->Command4->setEnabled(false);
+    main_.generator->Command6->setEnabled(false);
+    tp->Label5->show();
+    // The one point of the cycle where pending events run, so the disabled
+    // buttons and the notice appear.
+    QCoreApplication::processEvents();
+
+    const FunctionGenerator& buffer = Segnale();
+    for (int i = 0; i < kEntries; ++i) {
+        RealeFFT[size_t(i)] = buffer.Samples(i);
+        ImmaginariaFFT[size_t(i)] = 0.0;
+    }
+    fft();
+
+    SpectrumStore& spectrum = Spettro();
+    if (cp->Optpower->isChecked()) {
+        for (int i = 0; i < SpectrumStore::kBins; ++i) {
+            const double p = RealeFFT[size_t(i)] * RealeFFT[size_t(i)] +
+                             ImmaginariaFFT[size_t(i)] * ImmaginariaFFT[size_t(i)];
+            spectrum.set(i, main_.meters->Filtra(i, p));
+        }
+    }
+
+    const bool logOutput = tp->CLogOutput->isChecked();
+    QString out;
+    for (int i = 0; i < kEntries; ++i) {
+        if (i < SpectrumStore::kBins) SpettroValori[size_t(i)] = spectrum.value(i);
+        if (logOutput)
+            out += QString::number(i) + u')' + num::toText(SpettroValori[size_t(i)]) + QStringLiteral("\r\n");
+    }
+    if (logOutput || !tp->Text1->document()->isEmpty()) tp->Text1->setPlainText(out);
+
+    if (tp->CLogInput->isChecked()) {
+        QString in;
+        for (int i = 0; i < kEntries; ++i)
+            in += QString::number(i) + u')' + num::toText(buffer.Samples(i)) + QStringLiteral("\r\n");
+        tp->Text2->setPlainText(in);
+    }
+
+    Visualizza();
+    tp->Label5->hide();
+}
+
+void SpectrumController::fft() {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point c0 = Clock::now();
+    ::fft::transform(RealeFFT, ImmaginariaFFT, kLength);
+    const Clock::time_point c1 = Clock::now();
+    const auto us = std::chrono::duration_cast<std::chrono::microseconds>(c1 - c0).count();
+    main_.canvases->LElaborazione->setText(QString::number(us) + QStringLiteral("uS"));
+}
+
+void SpectrumController::Visualizza() {
+    CanvasPanel* cp = main_.canvases;
+    SpectrumPlot::Options o;
+    o.live = !main_.generator->btn_generate->isEnabled();
+    o.axes = cp->CAssi->isChecked();
+    o.stems = cp->CSoloP->isChecked();
+    o.autoscale = cp->CAutoscaleFFT->isChecked();
+    o.maxValueText = cp->TMaxValueFFT->text();
+    o.twips = twipsPerPixel();
+    const SpectrumPlot::Result r = SpectrumPlot::draw(cp->output->canvas(), Spettro(), o, main_.state.maxvaluefft);
+    if (r.maxValueText) cp->TMaxValueFFT->setText(*r.maxValueText);
+    main_.meters->update();
+}
+
+void SpectrumController::DisegnaAssi() { SpectrumPlot::drawGrid(main_.canvases->output->canvas()); }
+
+void SpectrumController::Command1_Click() {
+    SpectrumPlot::erase(main_.canvases->output->canvas(), main_.canvases->CAssi->isChecked());
+}
+
+void SpectrumController::Command5_Click() {
+    RealeFFT.fill(0.0);
+    ImmaginariaFFT.fill(0.0);
+}
+
+void SpectrumController::DisegnaSegnale() {
+    CanvasPanel* cp = main_.canvases;
+    SignalPlot::Inputs in;
+    in.autoscale = cp->CAutoScale->isChecked();
+    in.referenceText = cp->TMaxValueRif->text();
+    in.offsetText = main_.state.STATOPlayBack ? main_.playback->LOffset->text() : main_.serial->TOffset->text();
+    in.twips = twipsPerPixel();
+    std::array<double, SignalPlot::kValues> samples;
+    for (int i = 0; i < SignalPlot::kValues; ++i) samples[size_t(i)] = Segnale().Samples(i);
+    const SignalPlot::Captions c = plot_.draw(cp->ipplot->canvas(), samples, in);
+    if (c.reference) cp->TMaxValueRif->setText(*c.reference);
+    cp->LVLevel->setText(c.level);
+    cp->LMaxValueData->setText(c.maxData);
+    cp->LMinValueData->setText(c.minData);
+}
+
+void SpectrumController::CAutoScale_Click() {
+    main_.canvases->ipplot->canvas().clear();
+    DisegnaSegnale();
+}
+
+void SpectrumController::cSoloPunti_Click() {
+    main_.canvases->ipplot->canvas().clear();
+    plot_.SoloPunti = main_.canvases->cSoloPunti->isChecked();
+    DisegnaSegnale();
+}
+
+void SpectrumController::C512_Click() {
+    // The transform stays 1024 points long; only the block length changes.
+    Segnale().setNsamples(main_.serial->C512->isChecked() ? 512 : 1024);
+}
+
+void SpectrumController::output_MouseDown(QPointF position) {
+    CanvasPanel* cp = main_.canvases;
+    const ReadOut r = readOutAt(position, SpettroValori);
+    cp->PInfo->move(cp->output->canvas().toPixel(r.topLeft).toPoint());
+    // Three seconds from this press.
+    main_.TimerVisInfo->stop();
+    main_.TimerVisInfo->start();
+    cp->PInfo->show();
+    cp->PInfo->raise();
+    cp->LFrq->setText(r.frequency);
+    if (r.value) cp->LValue->setText(*r.value);
+}
+
+void SpectrumController::TimerVisInfo_Timer() {
+    main_.canvases->PInfo->hide();
+    main_.TimerVisInfo->stop();
+}
