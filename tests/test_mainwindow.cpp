@@ -317,6 +317,28 @@ TEST_F(MainWindow, PlayBackEntryShowsAndHidesThePanelAtTheTop) {
     EXPECT_EQ(panel->y(), 0);
     w.PlayBack->trigger();
     EXPECT_TRUE(panel->isHidden());
+    // Refused while the link indicator is not white (port open or failed).
+    for (QColor c : {QColor(0, 255, 0), QColor(255, 0, 0)}) {
+        find<ShapeWidget>(w, "SCom")->setFillColor(c);
+        w.PlayBack->trigger();
+        EXPECT_TRUE(panel->isHidden());
+        EXPECT_EQ(find<QLabel>(w, "LMSG")->text(), QStringLiteral("PlayBack non possibile in fase di ricezione dati da seriale!"));
+    }
+}
+
+TEST_F(MainWindow, ActivationDrawsTheZeroLineAgain) {
+    mainfrm w;
+    w.show();
+    processEvents();
+    auto* plot = w.findChild<CanvasWidget*>(QStringLiteral("ipplot"));
+    QApplication::setActiveWindow(nullptr);
+    processEvents();
+    plot->canvas().clear();
+    ASSERT_EQ(plot->image().pixelColor(10, 97), QColor(Qt::black));
+    QApplication::setActiveWindow(&w);
+    processEvents();
+    if (!w.isActiveWindow()) GTEST_SKIP() << "this platform does not activate windows";
+    EXPECT_EQ(plot->image().pixelColor(10, 97), QColor(255, 0, 0));
 }
 
 TEST_F(MainWindow, SecondaryWindowsExistOnceAndComeBackInTheirDesignState) {

@@ -129,12 +129,22 @@ void mainfrm::buildMenu() {
 
     connect(VuMeter010, &QAction::triggered, this, [this] { formVuMeter010Hz.show(); });
     connect(WVuMeter, &QAction::triggered, this, [this] { formVuMeter.show(); });
-    connect(PlayBack, &QAction::triggered, this, [this] { playback->setHidden(!playback->isHidden()); playback->raise(); });
+    connect(PlayBack, &QAction::triggered, this, &mainfrm::PlayBack_Click);
     connect(MAmplificatore, &QAction::triggered, this, [this] { formAmpl.show(); });
     connect(Simulazione, &QAction::triggered, this, [this] { serial->setHidden(!serial->isHidden()); });
     connect(Filtri, &QAction::triggered, this, [this] { formFiltri.show(); });
     connect(Analisi, &QAction::triggered, this, [this] { formAnalisi.show(); });
     connect(Info, &QAction::triggered, this, &mainfrm::showAbout);
+}
+
+// The panel opens only while the serial link is closed (white indicator).
+void mainfrm::PlayBack_Click() {
+    if (serial->SCom->fillColor() != QColor(255, 255, 255)) {
+        LMSG->setText(QStringLiteral("PlayBack non possibile in fase di ricezione dati da seriale!"));
+        return;
+    }
+    playback->setHidden(!playback->isHidden());
+    playback->raise();
 }
 
 void mainfrm::Form_Load() {

@@ -84,6 +84,7 @@ public:
     // Clears the signal canvas and draws the plot again (repaint).
     void redrawSignal();
     void showAbout();
+    void PlayBack_Click();
 
     // A folder relative to the working folder; every error is ignored.
     static void CreaDir(const QString& name);
