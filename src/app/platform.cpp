@@ -1,6 +1,5 @@
 #include "app/platform.h"
 
-#include <QCollator>
 #include <QDir>
 #include <QMessageBox>
 #include <QSerialPortInfo>
@@ -87,16 +86,38 @@ double Platform::uniform() {
     return std::uniform_real_distribution<double>(0.0, 1.0)(gen);
 }
 
+namespace {
+// Text compared chunk by chunk, runs of digits by their value: ttyS2 < ttyS10.
+bool naturalLess(const QString& a, const QString& b) {
+    qsizetype i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (a[i].isDigit() && b[j].isDigit()) {
+            qsizetype ei = i, ej = j;
+            while (ei < a.size() && a[ei].isDigit()) ++ei;
+            while (ej < b.size() && b[ej].isDigit()) ++ej;
+            const qulonglong na = a.mid(i, ei - i).toULongLong();
+            const qulonglong nb = b.mid(j, ej - j).toULongLong();
+            if (na != nb) return na < nb;
+            i = ei;
+            j = ej;
+            continue;
+        }
+        if (a[i] != b[j]) return a[i] < b[j];
+        ++i;
+        ++j;
+    }
+    return a.size() - i < b.size() - j;
+}
+}  // namespace
+
 QStringList orderSerialDevices(QStringList paths) {
-    QCollator natural;
-    natural.setNumericMode(true);
     auto isUsb = [](const QString& p) {
         const QString name = p.section(u'/', -1);
         return name.startsWith(QLatin1String("ttyACM")) || name.startsWith(QLatin1String("ttyUSB"));
     };
     std::stable_sort(paths.begin(), paths.end(), [&](const QString& a, const QString& b) {
         if (isUsb(a) != isUsb(b)) return isUsb(a);
-        return natural.compare(a, b) < 0;
+        return naturalLess(a, b);
     });
     return paths;
 }
