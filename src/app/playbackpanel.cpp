@@ -16,6 +16,7 @@ PlaybackPanel::PlaybackPanel(QWidget* parent) : QGroupBox(QStringLiteral("PlayBa
     TMese = make<QLineEdit>(this, QStringLiteral("TMese"));
     TGiorno = make<QLineEdit>(this, QStringLiteral("TGiorno"));
     LOffset = make<QLabel>(this, QStringLiteral("LOffset"), QStringLiteral("0"));
+    LOrario = make<QLabel>(this, QStringLiteral("LOrario"), QStringLiteral("00:00:00"));
     for (QLineEdit* e : {TAnno, TMese, TGiorno}) e->setMaximumWidth(60);
     auto* g = new QGridLayout(this);
     g->addWidget(Label3, 0, 0);
@@ -25,6 +26,7 @@ PlaybackPanel::PlaybackPanel(QWidget* parent) : QGroupBox(QStringLiteral("PlayBa
     g->addWidget(Label18, 0, 2);
     g->addWidget(TGiorno, 1, 2);
     g->addWidget(LOffset, 1, 3);
+    g->addWidget(LOrario, 0, 3);
     g->setColumnStretch(4, 1);
     hide();
 }

@@ -18,4 +18,5 @@ public:
     QLabel* Label17;
     QLabel* Label18;
     QLabel* LOffset;  // offset of the block being replayed
+    QLabel* LOrario;  // time stamp of the block last replayed
 };

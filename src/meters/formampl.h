@@ -1,12 +1,27 @@
 #pragma once
+// "Parametri Amplificatore": the pre-amplifier and amplifier gains that
+// every sample read is divided by.
 #include <QWidget>
 
 class mainfrm;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
 
 class FormAmpl : public QWidget {
     Q_OBJECT
 public:
     explicit FormAmpl(mainfrm& main, QWidget* parent = nullptr);
+
+    QGroupBox* Frame1;  // "Valori"
+    QLabel* Label1;
+    QLineEdit* TPreAmpl;
+    QLabel* Label2;
+    QLineEdit* TAmpl;
+    QPushButton* Command1;  // "MEMORIZZA"
+
+    void Command1_Click();
 
 private:
     mainfrm& main_;

@@ -1,13 +1,41 @@
 #pragma once
+// "VU METER 0Hz - 100Hz": ten band bars with peak marks and the pen chart.
+// A passive display: the main window's meter update writes into it.
+#include <QStringList>
 #include <QWidget>
+#include <array>
 
 class mainfrm;
+class CanvasWidget;
+class MeterFrame;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
 
 class FormVuMeter : public QWidget {
     Q_OBJECT
 public:
     explicit FormVuMeter(mainfrm& main, QWidget* parent = nullptr);
 
+    MeterFrame* frame;
+    QPushButton* Command1;  // "Reset"
+    QLineEdit* TMaxLevel;
+    QCheckBox* CVM;         // "Max"
+    QLabel* LValueMsg;
+    CanvasWidget* PPennini;
+    std::array<QLabel*, 10> LFreq{};
+    QStringList NomiBande;  // 0..10, index 10 empty
+
+    void Command1_Click();
+    void LValue_Click(int index);
+    // Double-click on the pen chart: clear it and restart the pens at x = 0.
+    void PPennini_DblClick();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void Form_Load();
     mainfrm& main_;
 };

@@ -1,12 +1,29 @@
 #pragma once
+// "VU METER 00Hz - 10 Hz": five bars, one per spectrum bin, with peak marks.
+// A passive display: the main window's meter update writes into it.
+#include <QStringList>
 #include <QWidget>
 
 class mainfrm;
+class MeterFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
 
 class FormVuMeter010Hz : public QWidget {
     Q_OBJECT
 public:
     explicit FormVuMeter010Hz(mainfrm& main, QWidget* parent = nullptr);
+
+    MeterFrame* frame;
+    QPushButton* Command1;  // "Reset"
+    QLineEdit* TValMax;
+    QLabel* LValueMsg;
+    QStringList NomiBande;  // 0..5, index 5 empty
+
+    void Command1_Click();
+    void LValue_Click(int index);
+    void TValMax_Change();
 
 private:
     mainfrm& main_;

@@ -1,0 +1,102 @@
+#include "meters/meterframe.h"
+
+#include "app/widgets.h"
+#include "meters/twipgeometry.h"
+
+#include <QFontMetricsF>
+#include <QMouseEvent>
+#include <algorithm>
+
+void ClickLabel::mousePressEvent(QMouseEvent* e) {
+    pressed_ = e->button() == Qt::LeftButton;
+    QLabel::mousePressEvent(e);
+}
+
+void ClickLabel::mouseReleaseEvent(QMouseEvent* e) {
+    const bool click = pressed_ && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint());
+    pressed_ = false;
+    QLabel::mouseReleaseEvent(e);
+    if (click) emit clicked();
+}
+
+namespace {
+constexpr int kSlotPitch = 540;
+constexpr int kCaptionColumn = 1150;  // room for "-123456789" right of the slots
+}  // namespace
+
+MeterFrame::MeterFrame(int n, int peakMarks, const QString& bandCaptions, QWidget* parent)
+    : QFrame(parent), bars(n) {
+    setObjectName(QStringLiteral("Frame1"));
+    setFrameShape(QFrame::Box);
+    setFrameShadow(QFrame::Sunken);
+    const int slotsRight = 120 + kSlotPitch * n;
+    setFixedSize(twipSize(slotsRight + 60 + kCaptionColumn, MeterBars::kBaseline + 560));
+
+    for (int i = 0; i < n; ++i) {
+        auto* slot = make<ShapeWidget>(this, QStringLiteral("Shape1_%1").arg(i));
+        slot->setFilled(false);
+        slot->setGeometry(twipRect(120 + kSlotPitch * i, 240, 555, 3975));
+        Shape1.push_back(slot);
+    }
+    for (int i = 0; i < n; ++i) {
+        auto* bar = make<ShapeWidget>(this, QStringLiteral("LevelVmeter_%1").arg(i));
+        bar->setBorderColor(QColor());
+        LevelVmeter.push_back(bar);
+    }
+    for (int i = 0; i < peakMarks; ++i) {
+        auto* mark = make<ShapeWidget>(this, QStringLiteral("LMax_%1").arg(i));
+        mark->setFilled(false);
+        mark->setVisible(i < n);
+        LMax.push_back(mark);
+    }
+    for (int i = 0; i < n; ++i) {
+        auto* area = make<ClickLabel>(this, QStringLiteral("LValue_%1").arg(i));
+        area->setGeometry(twipRect(MeterBars::barLeft(i), MeterBars::kAreaTop, MeterBars::kWidth,
+                                   MeterBars::kFullLevel));
+        area->setCursor(Qt::PointingHandCursor);
+        connect(area, &ClickLabel::clicked, this, [this, i] { emit valueClicked(i); });
+        LValue.push_back(area);
+    }
+
+    // Captions right of the slots: full scale at the top of the bar area,
+    // zero at the baseline, each centred on its line.
+    const QFontMetricsF fm(font());
+    const double lineTwips = fm.height() * twipsPerPixel();
+    auto caption = [&](const QString& name, const QString& text, double topTwips) {
+        auto* l = make<QLabel>(this, name, text);
+        l->setGeometry(twipRect(slotsRight + 30, topTwips - lineTwips / 2, kCaptionColumn, lineTwips));
+        return l;
+    };
+    LLevelMax = caption(QStringLiteral("LLevelMax"), QStringLiteral("-"), MeterBars::kAreaTop);
+    Label4 = caption(QStringLiteral("Label4"), QStringLiteral("- 0"), MeterBars::kBaseline);
+    Label1 = caption(QStringLiteral("Label1"), QStringLiteral("Level"), (MeterBars::kAreaTop + MeterBars::kBaseline) / 2.0);
+    Label2 = caption(QStringLiteral("Label2"), QStringLiteral("Hz"), MeterBars::kBaseline + 300);
+
+    // The band caption line under the slots; its word spacing is stretched
+    // so that the groups stand under their bars.
+    Label3 = make<QLabel>(this, QStringLiteral("Label3"), bandCaptions);
+    QFont f = font();
+    const int gaps = int(bandCaptions.count(u' '));
+    const double target = (kSlotPitch * (n - 0.5)) / twipsPerPixel();
+    const double natural = QFontMetricsF(f).horizontalAdvance(bandCaptions);
+    if (gaps > 0 && target > natural) f.setWordSpacing((target - natural) / gaps);
+    Label3->setFont(f);
+    Label3->setGeometry(twipRect(130, MeterBars::kBaseline + 300 - lineTwips / 2, kSlotPitch * n, lineTwips));
+
+    for (ShapeWidget* m : LMax) m->raise();
+    for (ClickLabel* a : LValue) a->raise();
+    sync();
+}
+
+void MeterFrame::sync() {
+    for (int i = 0; i < bars.count; ++i) {
+        const size_t k = size_t(i);
+        const int h = std::max(bars.height[k], 0);
+        LevelVmeter[k]->setGeometry(twipRect(MeterBars::barLeft(i), bars.top[k], MeterBars::kWidth, h));
+        LevelVmeter[k]->setFillColor(bars.colour[k]);
+        QRect mark = twipRect(MeterBars::barLeft(i), bars.peakTop[k], MeterBars::kPeakWidth, MeterBars::kPeakHeight);
+        mark.setHeight(std::max(mark.height(), 2));  // thinner than a pixel would vanish
+        LMax[k]->setGeometry(mark);
+    }
+    if (LLevelMax->text() != bars.levelMaxCaption) LLevelMax->setText(bars.levelMaxCaption);
+}
