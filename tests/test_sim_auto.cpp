@@ -127,6 +127,23 @@ TEST(SimAuto, TheTimerDrivesStepsUntilStopped) {
     EXPECT_EQ(s.fake->next, used);  // no step after "Ferma"
 }
 
+TEST(SimAuto, ATickDuringTheAnalysisStartsNoStepInsideTheStep) {
+    SimWindow s;
+    s.click(s.g->opt_sin);
+    s.fake->sequence = {0.04, 0.19, 0.52, 0.7};
+    // The analysis lets pending events run once; this tick is due by then.
+    bool ranInside = false;
+    QTimer::singleShot(0, s.w.get(), [&] {
+        ranInside = true;
+        s.w->simulation->TimerAuto_Timer();
+    });
+    s.w->simulation->TimerAuto_Timer();
+    ASSERT_TRUE(ranInside);
+    EXPECT_EQ(s.fake->next, 3u);
+    EXPECT_EQ(s.w->LMSG->text(), QStringLiteral("1,0 x Seno 5 Hz;1,0 x Seno 20 Hz;1,0 x Seno 53 Hz;"));
+    EXPECT_NEAR(s.buf().ValoriCampioni[7], sine(5, 7) + sine(20, 7) + sine(53, 7), 1e-12);
+}
+
 TEST(SimAuto, SimulazioneMenuTogglesTheSerialFrame) {
     SimWindow s;
     s.w->show();
