@@ -1,8 +1,19 @@
 #pragma once
-// Serial link, receive loop and recorder of the main window.
+// Serial link, receive loop and recorder of the main window: the buttons of
+// the serial frame, the link indicator, the receive timer's tick and
+// "REGISTRA". The logic lives in StreamDecoder, the port-name helpers and
+// Recorder; this class wires them to the controls.
+#include "acquisition/decoder.h"
+#include "acquisition/recorder.h"
+
+#include <QColor>
 #include <QObject>
+#include <QPalette>
+#include <QSerialPort>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
+#include <optional>
 
 class mainfrm;
 
@@ -14,12 +25,60 @@ public:
 
     void cmdInitialize_Click();  // "APRI PORTA"
     void cmdClose_Click();       // "CHIUDI PORTA"
+    void Command8_Click();       // " APERTURA AUTOMATICA PORTA"
+    void Command9_Click();       // "Memorizza"
+    void Command10_Click();      // "REGISTRA"
+    void Command11_Click();      // "AutoOffset"
+    void tmrReceive_Timer();     // receive tick
+
     // Recording lines for the sample buffer.
-    void recordSample(int16_t value);
+    void recordSample(int16_t value) { recorder_.sample(value); }
     void recordLine(const QString& line);
     // End of the program: the recording file is closed without its end line.
     void shutdown();
 
+    // The offset in force as text: the offset box when it holds a usable
+    // number, else the last one that did.
+    const QString& offsetText() const { return offsetText_; }
+
+    bool ErrorePorta() const { return errorePorta_; }
+    bool isOpen() const { return port_.isOpen(); }
+    QString device() const { return device_; }
+    // Bytes received by the port and not yet taken by a tick.
+    qint64 queuedBytes() const { return port_.isOpen() ? port_.bytesAvailable() : 0; }
+    const StreamDecoder& decoder() const { return decoder_; }
+    bool isRecording() const { return recorder_.isRecording(); }
+
 private:
+    void setIndicator(const QColor& colour, const QString& why);
+    void failOpen(const QString& why);
+    void linkLost();
+    void offsetEdited(const QString& text);
+    void writeCounters();
+    void startRecording();
+    void stopRecording();
+    void recordingFailed();
+    void setRecordButton(bool recording);
+    void packet(int reading);
+
     mainfrm& main_;
+    QSerialPort port_;
+    QString device_;
+    StreamDecoder decoder_;
+    Recorder recorder_;
+    bool errorePorta_ = false;
+    bool inTick_ = false;
+    bool closing_ = false;
+    std::optional<QStringList> searchDevices_;  // device list held during the automatic search
+
+    double offset_ = 0;
+    QString offsetText_ = QStringLiteral("0");
+    QString offsetToolTip_;
+
+    // Packet counters shown in LOK / LNOK (64 bits: at the line's full rate
+    // 32 bits would wrap after 19 days).
+    qint64 ok_ = 0;
+    qint64 nok_ = 0;
+
+    QPalette recordIdlePalette_;
 };

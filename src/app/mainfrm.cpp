@@ -229,7 +229,8 @@ bool mainfrm::EsisteFile(const QString& file) {
 
 void mainfrm::recordSample(int16_t value) { serialLink->recordSample(value); }
 void mainfrm::recordLine(const QString& line) { serialLink->recordLine(line); }
-QString mainfrm::offsetText() const { return serial->TOffset->text(); }
+// The offset in force: the box's text while it holds a usable number.
+QString mainfrm::offsetText() const { return serialLink->offsetText(); }
 void mainfrm::setOffsetText(const QString& text) { serial->TOffset->setText(text); }
 void mainfrm::showSampleRate(const QString& text) { serial->LCampSec->setText(text); }
 

@@ -1,0 +1,134 @@
+#include "acquisition/dayfile.h"
+
+#include "app/numbers.h"
+
+#include <QFile>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace dayfile {
+
+QString fileName(const QDate& date) {
+    return QStringLiteral("TERRAVIGIL") + QString::number(date.year()) + u'-' + QString::number(date.month()) +
+           u'-' + QString::number(date.day()) + QStringLiteral(".txt");
+}
+
+QString relativePath(const QDate& date) { return QStringLiteral("DATA/") + fileName(date); }
+
+QString dateText(const QDate& date) {
+    QString s = num::shortDate(date);
+    s.replace(u'-', u'/');
+    return s;
+}
+
+QString startLine(const QDateTime& when) {
+    return QStringLiteral("#INIZIO REGISTRAZIONE ") + dateText(when.date()) + QStringLiteral(" - ") +
+           num::longTime(when.time());
+}
+
+QString endLine(const QDateTime& when) {
+    return QStringLiteral("#FINE REGISTRAZIONE ") + dateText(when.date()) + QStringLiteral(" - ") +
+           num::longTime(when.time());
+}
+
+void appendSampleLine(QByteArray& out, int16_t value) {
+    char buf[12];
+    char* end = buf + sizeof buf;
+    char* p = end;
+    *--p = '\n';
+    *--p = '\r';
+    *--p = ' ';
+    int v = value;
+    const bool negative = v < 0;
+    unsigned u = negative ? unsigned(-v) : unsigned(v);
+    do {
+        *--p = char('0' + u % 10);
+        u /= 10;
+    } while (u != 0);
+    *--p = negative ? '-' : ' ';
+    out.append(p, end - p);
+}
+
+}  // namespace dayfile
+
+QString systemErrorText(int err) {
+    switch (err) {
+    case ENOSPC: return QStringLiteral("disco pieno");
+    case EDQUOT: return QStringLiteral("spazio disco esaurito per l'utente");
+    case EFBIG: return QStringLiteral("file troppo grande");
+    case EACCES:
+    case EPERM: return QStringLiteral("permesso negato");
+    case EROFS: return QStringLiteral("disco di sola lettura");
+    case ENOENT: return QStringLiteral("cartella DATA mancante");
+    case ENOTDIR: return QStringLiteral("DATA non è una cartella");
+    case EISDIR: return QStringLiteral("al posto del file c'è una cartella");
+    case EIO: return QStringLiteral("errore di lettura/scrittura del disco");
+    default: return QStringLiteral("errore di sistema ") + QString::number(err) + QStringLiteral(" (") +
+                    QString::fromLocal8Bit(std::strerror(err)) + u')';
+    }
+}
+
+DayFileWriter::~DayFileWriter() { close(); }
+
+bool DayFileWriter::open(const QString& path) {
+    close();
+    pending_.clear();
+    error_.clear();
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        error_ = systemErrorText(errno);
+        return false;
+    }
+    fd_ = fd;
+    pending_.reserve(64 * 1024);
+    return true;
+}
+
+void DayFileWriter::addLine(const QString& line) {
+    pending_.append(line.toLatin1());
+    pending_.append("\r\n", 2);
+}
+
+bool DayFileWriter::flush() {
+    if (fd_ < 0) {
+        pending_.clear();
+        return false;
+    }
+    if (pending_.isEmpty()) return true;
+    // Where the file ends now: a write that fails part-way is cut back here,
+    // so the file keeps only whole lines.
+    const off_t before = ::lseek(fd_, 0, SEEK_END);
+    const char* p = pending_.constData();
+    qsizetype left = pending_.size();
+    int err = 0;
+    while (left > 0) {
+        const ssize_t w = ::write(fd_, p, size_t(left));
+        if (w < 0) {
+            if (errno == EINTR) continue;
+            err = errno;
+            break;
+        }
+        if (w == 0) {
+            err = EIO;
+            break;
+        }
+        p += w;
+        left -= w;
+    }
+    const bool partial = left < pending_.size();
+    pending_.clear();
+    if (err == 0) return true;
+    if (partial && before >= 0) (void)::ftruncate(fd_, before);
+    error_ = systemErrorText(err);
+    return false;
+}
+
+bool DayFileWriter::close() {
+    if (fd_ < 0) return true;
+    const bool ok = flush();
+    ::close(fd_);
+    fd_ = -1;
+    return ok;
+}

@@ -1,0 +1,4 @@
+# Live acquisition: decoder, port names, day files; serial link and recorder
+# through the main window against the board simulator on a pseudo-terminal.
+tv_add_test(test_acq_decoder test_acq_decoder.cpp)
+target_link_libraries(test_acq_decoder PRIVATE boardsim_core)
