@@ -1,0 +1,1 @@
+tv_add_bench(bench_spectrum_fft bench_spectrum_fft.cpp)

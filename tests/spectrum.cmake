@@ -1,0 +1,1 @@
+tv_add_test(test_spectrum_fft test_spectrum_fft.cpp)
