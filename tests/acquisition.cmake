@@ -2,3 +2,7 @@
 # through the main window against the board simulator on a pseudo-terminal.
 tv_add_test(test_acq_decoder test_acq_decoder.cpp)
 target_link_libraries(test_acq_decoder PRIVATE boardsim_core)
+tv_add_test(test_acq_link test_acq_link.cpp)
+target_link_libraries(test_acq_link PRIVATE boardsim_core)
+tv_add_test(test_acq_record test_acq_record.cpp)
+target_link_libraries(test_acq_record PRIVATE boardsim_core)
