@@ -69,6 +69,12 @@ TEST_F(MainWindow, FirstStartWithAnEmptyStore) {
         if (!t->objectName().isEmpty()) EXPECT_FALSE(t->isActive()) << t->objectName().toStdString();
 }
 
+TEST(MainWindowLocale, DefaultAmplitudeIsANumberInTheUsersLocale) {
+    TestEnvironment env(QLocale::c());
+    mainfrm w;
+    EXPECT_EQ(w.findChild<QLineEdit*>(QStringLiteral("TAmpl"))->text(), QStringLiteral("1.0"));
+}
+
 TEST_F(MainWindow, StartUpReadsTheStoredSettings) {
     QDir().mkpath(env.dir() + QStringLiteral("/DATA"));  // already there: no message
     SaveSetting(QStringLiteral("Arduino"), QStringLiteral("TCOM"), QStringLiteral("/dev/ttyUSB0"));

@@ -1,5 +1,6 @@
 #include "app/generatorpanel.h"
 
+#include "app/numbers.h"
 #include "app/widgets.h"
 
 #include <QGridLayout>
@@ -70,7 +71,8 @@ GeneratorPanel::GeneratorPanel(QWidget* parent) : QWidget(parent) {
     Command21 = make<QPushButton>(Frame8, QStringLiteral("Command21"), QStringLiteral("-"));
     Command20 = make<QPushButton>(Frame8, QStringLiteral("Command20"), QStringLiteral("+"));
     TAmpl = make<QLineEdit>(Frame8, QStringLiteral("TAmpl"));
-    TAmpl->setText(QStringLiteral("1,0"));
+    // "1,0" on a decimal-comma desktop; a number the user's locale reads elsewhere.
+    TAmpl->setText(num::format(1.0, QStringLiteral("0.0")));
     TAmpl->setMaximumWidth(60);
     Label7 = make<QLabel>(Frame8, QStringLiteral("Label7"), QStringLiteral("Amplificazione"));
     for (QPushButton* b : {Command21, Command20}) b->setFixedWidth(28);
