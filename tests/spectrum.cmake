@@ -1,1 +1,4 @@
 tv_add_test(test_spectrum_fft test_spectrum_fft.cpp)
+tv_add_test(test_spectrum_plot test_spectrum_plot.cpp)
+tv_add_test(test_spectrum_windows test_spectrum_windows.cpp)
+tv_add_test(test_spectrum_view test_spectrum_view.cpp)

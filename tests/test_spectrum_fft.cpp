@@ -192,6 +192,19 @@ TEST(Fft, TableVersionIsBitIdenticalToThePlainAlgorithm) {
         EXPECT_EQ(std::memcmp(a.re.data(), b.re.data(), sizeof(double) * size_t(n)), 0);
         EXPECT_EQ(std::memcmp(a.im.data(), b.im.data(), sizeof(double) * size_t(n)), 0);
     }
+    // Signed zeros and sparse data, where skipping a multiplication by 0 or
+    // 1 would show in the sign bits.
+    const int n = 1024;
+    Signal in(n);
+    for (int i = 0; i < n; ++i) {
+        in.re[size_t(i)] = (i % 3 == 0) ? -0.0 : (i % 97 == 0 ? 1.0 : 0.0);
+        in.im[size_t(i)] = (i % 5 == 0) ? -0.0 : 0.0;
+    }
+    Signal a = in, b = in;
+    ASSERT_TRUE(fft::transform(a.re, a.im, n));
+    ASSERT_TRUE(fft::transformPlain(b.re, b.im, n));
+    EXPECT_EQ(std::memcmp(a.re.data(), b.re.data(), sizeof(double) * size_t(n)), 0);
+    EXPECT_EQ(std::memcmp(a.im.data(), b.im.data(), sizeof(double) * size_t(n)), 0);
 }
 
 }  // namespace
