@@ -1,0 +1,3 @@
+tv_add_test(test_meters_levels test_meters_levels.cpp)
+tv_add_test(test_meters_filters test_meters_filters.cpp)
+tv_add_test(test_meters_gains test_meters_gains.cpp)
