@@ -194,16 +194,17 @@ void SerialController::linkLost() {
 void SerialController::offsetEdited(const QString& text) {
     const auto v = num::toDouble(text);
     QLineEdit* box = main_.serial->TOffset;
-    if (v && *v >= kMinOffset && *v <= kMaxOffset) {
+    const bool usable = v && *v >= kMinOffset && *v <= kMaxOffset;
+    if (usable) {
         offset_ = *v;
         offsetText_ = text;
-        box->setStyleSheet(QString());
-        box->setToolTip(offsetToolTip_);
-    } else {
-        // Decoding goes on with the last offset that was a number.
-        box->setStyleSheet(QStringLiteral("QLineEdit { background-color: rgb(255, 0, 0); }"));
-        box->setToolTip(QStringLiteral("Offset non valido: in uso ") + offsetText_);
     }
+    // Decoding goes on with the last offset that was a number; the box is
+    // red until it holds one again.
+    const QString style = usable ? QString() : QStringLiteral("QLineEdit { background-color: rgb(255, 0, 0); }");
+    const QString tip = usable ? offsetToolTip_ : QStringLiteral("Offset non valido: in uso ") + offsetText_;
+    if (box->styleSheet() != style) box->setStyleSheet(style);
+    if (box->toolTip() != tip) box->setToolTip(tip);
 }
 
 void SerialController::Command11_Click() { main_.state.OFFSET_AUTOMATICO = true; }
