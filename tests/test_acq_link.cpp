@@ -22,6 +22,11 @@ std::vector<std::pair<int, int>> tones(FakePlatform& f) {
 
 TEST_F(AcqLink, OpenReceiveClose) {
     setText("TOffset", "-225");
+    // Flow control is left as the device had it.
+    termios before{};
+    ASSERT_EQ(tcgetattr(board.slaveFd(), &before), 0);
+    before.c_cflag |= CRTSCTS;
+    ASSERT_EQ(tcsetattr(board.slaveFd(), TCSANOW, &before), 0);
     openBoard(true);
     EXPECT_EQ(tones(env.fake()), (std::vector<std::pair<int, int>>{{770, 100}, {880, 100}}));
     EXPECT_TRUE(w->tmrReceive->isActive());
@@ -35,6 +40,7 @@ TEST_F(AcqLink, OpenReceiveClose) {
     EXPECT_EQ(tio.c_cflag & CSIZE, tcflag_t(CS8));
     EXPECT_FALSE(tio.c_cflag & PARENB);
     EXPECT_FALSE(tio.c_cflag & CSTOPB);
+    EXPECT_TRUE(tio.c_cflag & CRTSCTS);
 
     // Two stray bytes first: the alignment skips them without counting.
     Bytes bytes = {0x01, 0x02};
@@ -105,6 +111,32 @@ TEST_F(AcqLink, ReadTakesWhatFitsAndLeavesTheRestQueued) {
     EXPECT_EQ(Segnale().ContaTrasformate, 1);  // 1024 samples make one block
     EXPECT_EQ(Segnale().PosSeriale, 2000 - 1024);
     EXPECT_EQ(Segnale().ValoriCampioni[976], 1999 % 1024);
+}
+
+TEST_F(AcqLink, ATickDueDuringBlockProcessingIsSkipped) {
+    openBoard();
+    std::vector<int> readings;
+    for (int i = 0; i < 1500; ++i) readings.push_back((i * 7) % 1024);
+    const std::vector<int> first(readings.begin(), readings.begin() + 1100);
+    const std::vector<int> later(readings.begin() + 1100, readings.end());
+    send(packets(first));
+    // The spectrum cycle lets pending events run once per block: a tick
+    // falling due then, with new bytes queued, must not decode inside the
+    // running one.
+    bool ran = false;
+    QTimer::singleShot(0, w.get(), [&] {
+        ran = true;
+        send(packets(later));
+        tick();
+    });
+    tick();
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(caption("LOK"), "1100");
+    EXPECT_EQ(w->serialLink->queuedBytes(), qint64(later.size() * 3));
+    tick();
+    EXPECT_EQ(caption("LOK"), "1500");
+    EXPECT_EQ(caption("LNOK"), "0");
+    for (int i = 1024; i < 1500; ++i) ASSERT_EQ(Segnale().ValoriCampioni[size_t(i - 1023)], readings[size_t(i)]) << i;
 }
 
 TEST_F(AcqLink, FailedOpensAreSilent) {
