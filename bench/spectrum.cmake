@@ -1,1 +1,2 @@
 tv_add_bench(bench_spectrum_fft bench_spectrum_fft.cpp)
+tv_add_bench(bench_spectrum_cycle bench_spectrum_cycle.cpp)

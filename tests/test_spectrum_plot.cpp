@@ -8,6 +8,7 @@
 #include "spectrum/spectrumplot.h"
 #include "testsupport.h"
 
+#include <QPainter>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -324,6 +325,48 @@ TEST(ReadOut, PlacesTheBoxAndFormatsInTheLocale) {
     r = readOutAt({10.4, 0}, values);
     EXPECT_EQ(r.frequency, QStringLiteral("10.4"));
     EXPECT_EQ(r.value, QStringLiteral("1234.568"));
+}
+
+// --- canvas batches (used by both plots) ------------------------------------
+
+TEST(CanvasBatch, DrawsTheSamePixelsAsSeparatePaintersAndReportsOnce) {
+    TestEnvironment env;
+    struct L { QPoint a, b; QColor c; };
+    const std::vector<L> segs = {
+        {{3, 2}, {3, 40}, QColor(17, 17, 17)},      // vertical
+        {{10, 45}, {10, -20}, QColor(57, 57, 57)},  // vertical, beyond the top
+        {{-5, 30}, {80, 30}, QColor(255, 0, 0)},    // horizontal across both edges
+        {{70, 12}, {20, 12}, QColor(0, 0, 255)},    // right to left
+        {{5, 5}, {60, 33}, QColor(0, 255, 0)},      // diagonal
+        {{61, 33}, {62, 31}, QColor(0, 255, 0)},    // short diagonal
+        {{40, 40}, {40, 40}, QColor(1, 2, 3)},      // one point
+        {{100, 10}, {100, 20}, QColor(9, 9, 9)},    // outside
+    };
+    QImage ref(64, 48, QImage::Format_RGB32);
+    ref.fill(Qt::black);
+    {
+        QPainter p(&ref);
+        for (const L& l : segs) {
+            p.setPen(QPen(l.c, 1, Qt::SolidLine, Qt::SquareCap));
+            p.drawLine(l.a, l.b);
+        }
+    }
+    ImageCanvas single({64, 48}, Qt::black, CanvasUnits::pixels());
+    ImageCanvas batched({64, 48}, Qt::black, CanvasUnits::pixels());
+    int changes = 0;
+    batched.setOnChange([&] { ++changes; });
+    for (const L& l : segs) single.line(l.a, l.b, l.c);
+    {
+        Canvas::Batch outer(batched);
+        batched.line({1, 1}, {50, 40}, Qt::white);
+        batched.clear();  // a clear inside the batch erases what came before
+        Canvas::Batch inner(batched);
+        for (const L& l : segs) batched.line(l.a, l.b, l.c);
+        EXPECT_EQ(changes, 0);
+    }
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(single.image(), ref);
+    EXPECT_EQ(batched.image(), ref);
 }
 
 }  // namespace

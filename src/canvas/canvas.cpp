@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -68,13 +69,45 @@ void Canvas::text(QPointF p, const QString& s, QColor color) {
     paintText(toPixel(p), s, color, p);
 }
 
+void Canvas::beginBatch() {
+    if (batchDepth_++ == 0) batchBegun();
+}
+
+void Canvas::endBatch() {
+    if (batchDepth_ == 0) return;
+    if (--batchDepth_ == 0) batchEnded();
+}
+
 ImageCanvas::ImageCanvas(QSize pixelSize, QColor background, CanvasUnits units)
     : Canvas(pixelSize, background, units), image_(pixelSize, QImage::Format_RGB32) {
     image_.fill(background);
 }
 
+ImageCanvas::~ImageCanvas() = default;
+
+void ImageCanvas::batchBegun() {
+    batchPainter_ = std::make_unique<QPainter>(&image_);
+    penWidth_ = -1;
+}
+
+void ImageCanvas::batchEnded() {
+    batchPainter_.reset();
+    if (dirty_) {
+        dirty_ = false;
+        if (onChange_) onChange_();
+    }
+}
+
+void ImageCanvas::changed() {
+    if (batchPainter_) dirty_ = true;
+    else if (onChange_) onChange_();
+}
+
 void ImageCanvas::paintClear() {
+    if (batchPainter_) batchPainter_->end();
     image_.fill(background());
+    if (batchPainter_) batchPainter_->begin(&image_);
+    penWidth_ = -1;  // a new begin resets the painter's pen
     changed();
 }
 
@@ -85,16 +118,49 @@ void ImageCanvas::paintLine(QPointF a, QPointF b, QColor color, int widthPx, QPo
     // Whole pixels, as the screen addresses them.
     const QPoint ia(int(std::lround(a.x())), int(std::lround(a.y())));
     const QPoint ib(int(std::lround(b.x())), int(std::lround(b.y())));
-    QPainter p(&image_);
-    p.setPen(QPen(color, widthPx, Qt::SolidLine, widthPx > 1 ? Qt::FlatCap : Qt::SquareCap));
+    if (widthPx == 1 && fillAxisLine(ia, ib, color)) {
+        changed();
+        return;
+    }
+    QPainter local;
+    if (!batchPainter_) local.begin(&image_);
+    QPainter& p = batchPainter_ ? *batchPainter_ : local;
+    // Within a batch the pen is set only when it changes.
+    if (!batchPainter_ || color != penColor_ || widthPx != penWidth_) {
+        p.setPen(QPen(color, widthPx, Qt::SolidLine, widthPx > 1 ? Qt::FlatCap : Qt::SquareCap));
+        penColor_ = color;
+        penWidth_ = widthPx;
+    }
     p.drawLine(ia, ib);
     changed();
 }
 
+// A one-pixel horizontal or vertical line covers both end pixels, as the
+// painter's cosmetic pen does; writing the pixels directly is much cheaper
+// for the long grid lines.
+bool ImageCanvas::fillAxisLine(QPoint a, QPoint b, QColor color) {
+    if (a.x() != b.x() && a.y() != b.y()) return false;
+    if (color.alpha() != 255) return false;
+    if (batchPainter_ && !image_.isDetached()) return false;  // the painter's buffer is shared
+    const int x0 = std::max(std::min(a.x(), b.x()), 0);
+    const int x1 = std::min(std::max(a.x(), b.x()), image_.width() - 1);
+    const int y0 = std::max(std::min(a.y(), b.y()), 0);
+    const int y1 = std::min(std::max(a.y(), b.y()), image_.height() - 1);
+    const QRgb px = color.rgb();
+    for (int y = y0; y <= y1; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image_.scanLine(y));
+        for (int x = x0; x <= x1; ++x) row[x] = px;
+    }
+    return true;
+}
+
 void ImageCanvas::paintText(QPointF pos, const QString& s, QColor color, QPointF) {
     if (std::fabs(pos.x()) > 1e6 || std::fabs(pos.y()) > 1e6) return;
-    QPainter p(&image_);
+    QPainter local;
+    if (!batchPainter_) local.begin(&image_);
+    QPainter& p = batchPainter_ ? *batchPainter_ : local;
     p.setPen(color);
+    penWidth_ = -1;  // the line pen must be set again
     p.setFont(font());
     const QFontMetrics fm(font());
     p.drawText(pos + QPointF(0, fm.ascent()), s);

@@ -9,6 +9,7 @@
 #include <QSize>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <vector>
 
 // Screen twips per vertical pixel (15 on a 96-dpi screen).
@@ -57,7 +58,28 @@ public:
     QFont font() const { return font_; }
     void setFont(const QFont& f) { font_ = f; }
 
+    // Groups many operations: between begin and end a backend may keep its
+    // drawing state open and report the change once, at the end. Nestable;
+    // what is drawn is the same as without the batch.
+    void beginBatch();
+    void endBatch();
+    bool inBatch() const { return batchDepth_ > 0; }
+    // Begin on construction, end on destruction.
+    class Batch {
+    public:
+        explicit Batch(Canvas& c) : c_(c) { c_.beginBatch(); }
+        ~Batch() { c_.endBatch(); }
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        Canvas& c_;
+    };
+
 protected:
+    // The outermost begin and end of a batch.
+    virtual void batchBegun() {}
+    virtual void batchEnded() {}
     virtual void paintClear() = 0;
     virtual void paintLine(QPointF a, QPointF b, QColor color, int widthPx, QPointF ua,
                            QPointF ub) = 0;
@@ -69,24 +91,36 @@ private:
     CanvasUnits units_;
     QFont font_;
     Canvas* mirror_ = nullptr;
+    int batchDepth_ = 0;
 };
 
-// Screen backend: draws into a QImage.
+class QPainter;
+
+// Screen backend: draws into a QImage. Within a batch one painter stays open
+// and the change is reported once.
 class ImageCanvas : public Canvas {
 public:
     ImageCanvas(QSize pixelSize, QColor background, CanvasUnits units);
+    ~ImageCanvas() override;
     const QImage& image() const { return image_; }
     // Called after every change of the image (the widget schedules a repaint).
     void setOnChange(std::function<void()> f) { onChange_ = std::move(f); }
 
 protected:
+    void batchBegun() override;
+    void batchEnded() override;
     void paintClear() override;
     void paintLine(QPointF a, QPointF b, QColor color, int widthPx, QPointF, QPointF) override;
     void paintText(QPointF p, const QString& s, QColor color, QPointF) override;
 
 private:
-    void changed() { if (onChange_) onChange_(); }
+    void changed();
+    bool fillAxisLine(QPoint a, QPoint b, QColor color);
     QImage image_;
+    std::unique_ptr<QPainter> batchPainter_;  // open only within a batch
+    QColor penColor_;                         // pen of the batch painter
+    int penWidth_ = -1;                       // -1: not set
+    bool dirty_ = false;
     std::function<void()> onChange_;
 };
 

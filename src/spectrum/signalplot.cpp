@@ -18,6 +18,7 @@ SignalPlot::Captions SignalPlot::draw(Canvas& c, std::span<const double> samples
     auto sample = [&](int i) { return size_t(i) < samples.size() ? samples[size_t(i)] : 0.0; };
     const double t = in.twips;
     Captions out;
+    Canvas::Batch batch(c);  // one painter for the whole plot
 
     drawZeroLine(c, t);
 

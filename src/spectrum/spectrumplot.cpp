@@ -5,6 +5,7 @@
 #include "signal/spectrumstore.h"
 
 void SpectrumPlot::drawGrid(Canvas& c) {
+    Canvas::Batch batch(c);
     for (int x = 0; x <= 255; x += 5) {
         c.line({double(x), 0}, {double(x), 300}, QColor(17, 17, 17));
         if (x % 25 == 0) c.line({double(x), 0}, {double(x), 300}, QColor(57, 57, 57));
@@ -34,6 +35,7 @@ SpectrumPlot::FullScale SpectrumPlot::fullScale(const SpectrumStore& s, bool aut
 
 SpectrumPlot::Result SpectrumPlot::draw(Canvas& c, const SpectrumStore& s, const Options& o,
                                         double& maxvaluefft) {
+    Canvas::Batch batch(c);  // one painter for the whole redraw
     const QColor trace = traceColor(o.live);
     const QColor stem = stemColor(o.live);
     erase(c, o.axes);
