@@ -151,7 +151,7 @@ TEST_F(AcqLink, FailedOpensAreSilent) {
         {"/dev/tv-no-such-port", "inesistente"},
         {"COM2", "porte seriali presenti: 1"},
         {plain, "non è un dispositivo seriale"},
-        {"/dev/null", "/dev/null"},
+        {"/dev/null", "/dev/null non è un dispositivo seriale"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name.toStdString());

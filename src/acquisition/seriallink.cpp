@@ -38,6 +38,7 @@ constexpr double kMaxOffset = 32767.0 - 1023.0;
 struct SettingsProbe {
     int fd = -1;
     int error = 0;
+    bool terminal = false;
     QSerialPort::FlowControl flow = QSerialPort::NoFlowControl;
     explicit SettingsProbe(const QString& path) {
         fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
@@ -46,7 +47,8 @@ struct SettingsProbe {
             return;
         }
         termios tio{};
-        if (tcgetattr(fd, &tio) == 0) {
+        terminal = isatty(fd) == 1;
+        if (terminal && tcgetattr(fd, &tio) == 0) {
             if (tio.c_cflag & CRTSCTS) flow = QSerialPort::HardwareControl;
             else if (tio.c_iflag & (IXON | IXOFF)) flow = QSerialPort::SoftwareControl;
         }
@@ -120,6 +122,7 @@ void SerialController::cmdInitialize_Click() {
         return failOpen(openFailureText(target.device, kind, systemErrorText(probe.error),
                                         probe.error == EACCES || probe.error == EPERM));
     }
+    if (!probe.terminal) return failOpen(target.device + QStringLiteral(" non è un dispositivo seriale"));
     port_.setPortName(target.device);
     port_.setBaudRate(QSerialPort::Baud38400);
     port_.setDataBits(QSerialPort::Data8);
