@@ -57,6 +57,13 @@ TEST(MeterUpdate, WindowsLoadInTheirDesignState) {
     EXPECT_EQ(vu->LValueMsg->text(), QStringLiteral("Premi il mouse per visualizzare il valore del livello"));
     EXPECT_EQ(v10->LValueMsg->text(), QStringLiteral("Premi per vredere il livello"));
     EXPECT_EQ(v10->TValMax->text(), QStringLiteral("0"));
+    EXPECT_EQ(vu->frame->Label1->text(), QStringLiteral("Level"));
+    EXPECT_EQ(vu->frame->Label2->text(), QStringLiteral("Hz"));
+    EXPECT_EQ(vu->frame->Label3->text(),
+              QStringLiteral("00-09   10-19   20-29   30-39   40-49   50-59   60-69   70-79   80-89  90-99"));
+    EXPECT_EQ(v10->frame->Label3->text(), QStringLiteral("0       1     2    3    4     5    6    7    8    9   10"));
+    EXPECT_EQ(vu->Command1->text(), QStringLiteral("Reset"));
+    EXPECT_EQ(v10->Command1->text(), QStringLiteral("Reset"));
     EXPECT_EQ(v10->frame->LevelVmeter.size(), 5u);
     EXPECT_EQ(v10->frame->LMax.size(), 10u);
     for (int i = 0; i < 10; ++i) {

@@ -29,7 +29,8 @@ FormVuMeter::FormVuMeter(mainfrm& main, QWidget* parent) : QWidget(parent), main
     setFont(meterFont());
 
     frame = new MeterFrame(10, 10,
-        QStringLiteral("00-09   10-19   20-29   30-39   40-49   50-59   60-69   70-79   80-89  90-99"), this);
+        QStringLiteral("00-09   10-19   20-29   30-39   40-49   50-59   60-69   70-79   80-89  90-99"),
+        MeterBars::barLeft(0) + MeterBars::kWidth / 2.0, 540, this);
     frame->move(twipsToPixels(60), twipsToPixels(60));
     const int side = frame->x() + frame->width() + twipsToPixels(300);
 
@@ -39,7 +40,7 @@ FormVuMeter::FormVuMeter(mainfrm& main, QWidget* parent) : QWidget(parent), main
     CVM->setGeometry(side, twipsToPixels(800), twipsToPixels(900), twipsToPixels(330));
     TMaxLevel = make<QLineEdit>(this, QStringLiteral("TMaxLevel"));
     TMaxLevel->setText(QStringLiteral("10000"));
-    TMaxLevel->setGeometry(side + twipsToPixels(950), twipsToPixels(800), twipsToPixels(1600), twipsToPixels(330));
+    TMaxLevel->setGeometry(side + twipsToPixels(950), twipsToPixels(800), twipsToPixels(2400), twipsToPixels(330));
     LValueMsg = make<QLabel>(this, QStringLiteral("LValueMsg"),
                              QStringLiteral("Premi il mouse per visualizzare il valore del livello"));
     LValueMsg->setWordWrap(true);

@@ -4,6 +4,7 @@
 #include "app/numbers.h"
 #include "app/widgets.h"
 #include "meters/meterframe.h"
+#include "meters/meterlevels.h"
 #include "meters/meters.h"
 #include "meters/twipgeometry.h"
 
@@ -20,7 +21,9 @@ FormVuMeter010Hz::FormVuMeter010Hz(mainfrm& main, QWidget* parent) : QWidget(par
     setFont(f);
 
     frame = new MeterFrame(5, 10,
-        QStringLiteral("0       1     2    3    4     5    6    7    8    9   10"), this);
+        QStringLiteral("0       1     2    3    4     5    6    7    8    9   10"),
+        // one number per hertz, from the left edge of bar 0 to the right edge of bar 4
+        MeterBars::barLeft(0), 270, this);
     frame->move(twipsToPixels(60), twipsToPixels(60));
     const int side = frame->x() + frame->width() + twipsToPixels(300);
 

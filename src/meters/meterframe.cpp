@@ -5,6 +5,7 @@
 
 #include <QFontMetricsF>
 #include <QMouseEvent>
+#include <QPainter>
 #include <algorithm>
 
 void ClickLabel::mousePressEvent(QMouseEvent* e) {
@@ -19,12 +20,29 @@ void ClickLabel::mouseReleaseEvent(QMouseEvent* e) {
     if (click) emit clicked();
 }
 
+SpacedCaption::SpacedCaption(const QString& text, double firstCentreTwips, double pitchTwips, QWidget* parent)
+    : QLabel(text, parent), first_(firstCentreTwips), pitch_(pitchTwips) {}
+
+void SpacedCaption::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setPen(palette().color(QPalette::WindowText));
+    const QFontMetricsF fm(font());
+    const QStringList groups = text().split(u' ', Qt::SkipEmptyParts);
+    const double t = twipsPerPixel();
+    for (qsizetype g = 0; g < groups.size(); ++g) {
+        const double centre = (first_ + pitch_ * double(g)) / t - x();
+        const double w = fm.horizontalAdvance(groups[g]);
+        p.drawText(QPointF(centre - w / 2, fm.ascent()), groups[g]);
+    }
+}
+
 namespace {
 constexpr int kSlotPitch = 540;
-constexpr int kCaptionColumn = 1150;  // room for "-123456789" right of the slots
+constexpr int kCaptionColumn = 1800;  // room for a full scale of 12 digits right of the slots
 }  // namespace
 
-MeterFrame::MeterFrame(int n, int peakMarks, const QString& bandCaptions, QWidget* parent)
+MeterFrame::MeterFrame(int n, int peakMarks, const QString& bandCaptions, double captionFirst,
+                       double captionPitch, QWidget* parent)
     : QFrame(parent), bars(n) {
     setObjectName(QStringLiteral("Frame1"));
     setFrameShape(QFrame::Box);
@@ -71,17 +89,12 @@ MeterFrame::MeterFrame(int n, int peakMarks, const QString& bandCaptions, QWidge
     Label4 = caption(QStringLiteral("Label4"), QStringLiteral("- 0"), MeterBars::kBaseline);
     Label1 = caption(QStringLiteral("Label1"), QStringLiteral("Level"), (MeterBars::kAreaTop + MeterBars::kBaseline) / 2.0);
     Label2 = caption(QStringLiteral("Label2"), QStringLiteral("Hz"), MeterBars::kBaseline + 300);
+    Label2->move(twipsToPixels(slotsRight + 200), Label2->y());  // clear of the last band caption
 
-    // The band caption line under the slots; its word spacing is stretched
-    // so that the groups stand under their bars.
-    Label3 = make<QLabel>(this, QStringLiteral("Label3"), bandCaptions);
-    QFont f = font();
-    const int gaps = int(bandCaptions.count(u' '));
-    const double target = (kSlotPitch * (n - 0.5)) / twipsPerPixel();
-    const double natural = QFontMetricsF(f).horizontalAdvance(bandCaptions);
-    if (gaps > 0 && target > natural) f.setWordSpacing((target - natural) / gaps);
-    Label3->setFont(f);
-    Label3->setGeometry(twipRect(130, MeterBars::kBaseline + 300 - lineTwips / 2, kSlotPitch * n, lineTwips));
+    // The band caption line under the slots.
+    Label3 = new SpacedCaption(bandCaptions, captionFirst, captionPitch, this);
+    Label3->setObjectName(QStringLiteral("Label3"));
+    Label3->setGeometry(twipRect(0, MeterBars::kBaseline + 300 - lineTwips / 2, slotsRight + 200, lineTwips));
 
     for (ShapeWidget* m : LMax) m->raise();
     for (ClickLabel* a : LValue) a->raise();

@@ -26,12 +26,30 @@ private:
     bool pressed_ = false;
 };
 
+// A fixed caption line whose blank-separated groups stand at a regular
+// pitch (twips), so that they line up with the bars whatever the font.
+// text() stays the caption as written.
+class SpacedCaption : public QLabel {
+    Q_OBJECT
+public:
+    SpacedCaption(const QString& text, double firstCentreTwips, double pitchTwips, QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    double first_;
+    double pitch_;
+};
+
 class MeterFrame : public QFrame {
     Q_OBJECT
 public:
     // `bars` bars, `peakMarks` peak marks (the marks without a bar are hidden),
-    // `bandCaptions` the fixed caption line under the bars.
-    MeterFrame(int bars, int peakMarks, const QString& bandCaptions, QWidget* parent);
+    // `bandCaptions` the fixed caption line under the bars, its groups
+    // `captionPitch` twips apart from the first at `captionFirst`.
+    MeterFrame(int bars, int peakMarks, const QString& bandCaptions, double captionFirst,
+               double captionPitch, QWidget* parent);
 
     MeterBars bars;
     std::vector<ShapeWidget*> LevelVmeter;
@@ -42,7 +60,7 @@ public:
     QLabel* Label4;
     QLabel* Label1;  // "Level"
     QLabel* Label2;  // "Hz"
-    QLabel* Label3;  // band captions
+    SpacedCaption* Label3;  // band captions
 
     // Moves and colours the bars and marks to match `bars`.
     void sync();
