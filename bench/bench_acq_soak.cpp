@@ -52,6 +52,23 @@ double residentMB() {
     return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
+// The main window with the block's drawing and transform left out, to tell
+// the acquisition and recording path's own memory from the display's.
+class AcquisitionOnly : public FunctionGenerator::Host {
+public:
+    explicit AcquisitionOnly(mainfrm& w) : w_(w) {}
+    void recordSample(int16_t v) override { w_.recordSample(v); }
+    void recordLine(const QString& line) override { w_.recordLine(line); }
+    void runGenerate() override {}
+    void runTransform() override {}
+    QString offsetText() const override { return w_.offsetText(); }
+    void setOffsetText(const QString& text) override { w_.setOffsetText(text); }
+    void showSampleRate(const QString& text) override { w_.showSampleRate(text); }
+
+private:
+    mainfrm& w_;
+};
+
 boardsim::SignalConfig signal() {
     boardsim::SignalConfig s;
     s.frequency = 7.5;
@@ -86,6 +103,8 @@ void BM_SoakFullRateWithRecording(benchmark::State& state) {
         {
             mainfrm w;
             w.show();
+            AcquisitionOnly quiet(w);
+            if (state.range(0) == 1) Segnale().attach(&w.state, &quiet);
             w.serial->TCOM->setText(QString::fromStdString(board.path()));
             w.serial->TOffset->setText(QStringLiteral("-512"));
             w.serial->cmdInitialize->click();
@@ -121,6 +140,7 @@ void BM_SoakFullRateWithRecording(benchmark::State& state) {
             w.serial->Command10->click();
             rss.push_back(residentMB());
             w.close();
+            Segnale().attach(nullptr, nullptr);
         }
 
         // Every packet is one sample line, in order, with its value.
@@ -161,7 +181,8 @@ void BM_SoakFullRateWithRecording(benchmark::State& state) {
         setPlatform(nullptr);
     }
 }
-BENCHMARK(BM_SoakFullRateWithRecording)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+// Arg 0: the whole window; arg 1: without the block's drawing and transform.
+BENCHMARK(BM_SoakFullRateWithRecording)->Arg(0)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 }  // namespace
 

@@ -24,7 +24,9 @@ public:
     bool isRecording() const { return writer_.isOpen(); }
 
     // Per sample: stays in memory until the next flush point.
-    void sample(int16_t value) { writer_.addSample(value); }
+    void sample(int16_t value) {
+        if (writer_.isOpen()) writer_.addSample(value);
+    }
     // A block line: written, then everything pending goes to the system.
     // False when that failed; the recording has then ended (message() says why).
     bool line(const QString& text);
