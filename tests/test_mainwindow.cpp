@@ -66,7 +66,9 @@ TEST_F(MainWindow, FirstStartWithAnEmptyStore) {
     EXPECT_TRUE(env.fake().boxes.empty());
     EXPECT_FALSE(QFile::exists(env.settingsPath())) << "reading the settings writes nothing";
     for (QTimer* t : w.findChildren<QTimer*>())
-        if (!t->objectName().isEmpty()) EXPECT_FALSE(t->isActive()) << t->objectName().toStdString();
+        if (!t->objectName().isEmpty()) {
+            EXPECT_FALSE(t->isActive()) << t->objectName().toStdString();
+        }
 }
 
 TEST(MainWindowLocale, DefaultAmplitudeIsANumberInTheUsersLocale) {
@@ -211,7 +213,9 @@ TEST_F(MainWindow, ControlTreeCaptionsAndStates) {
         if (!widget) continue;
         QWidget* container = QString::fromLatin1(c.container) == QStringLiteral("mainfrm") ? &w : find(w, c.container);
         EXPECT_TRUE(container && container->isAncestorOf(widget)) << c.name << " inside " << c.container;
-        if (c.caption) EXPECT_EQ(caption(widget), QString::fromUtf8(c.caption)) << c.name;
+        if (c.caption) {
+            EXPECT_EQ(caption(widget), QString::fromUtf8(c.caption)) << c.name;
+        }
         EXPECT_EQ(widget->isHidden(), c.hidden) << c.name;
         EXPECT_EQ(!widget->isEnabled(), c.disabled) << c.name;
     }
