@@ -17,6 +17,7 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -26,8 +27,31 @@
 #include <QTimer>
 #include <chrono>
 
+namespace {
+// A caption whose text is wider than the label gets a smaller font, down to
+// a readable minimum: spectrum values of a live block reach ten digits and
+// more, and the read-out box has a fixed size.
+void fitText(QLabel* l) {
+    QFont f = l->parentWidget()->font();
+    int size = f.pointSize();
+    while (size > 6 && QFontMetrics(f).horizontalAdvance(l->text()) > l->width()) f.setPointSize(--size);
+    l->setFont(f);
+}
+}  // namespace
+
 SpectrumController::SpectrumController(mainfrm& main) : main_(main) {
     CanvasPanel* cp = main_.canvases;
+    // Read-out box: a narrow column for the frequency, a wide one for the value.
+    {
+        const int w = cp->PInfo->width();
+        const int h = cp->PInfo->height() / 2 - 2;
+        const int split = w * 9 / 20;
+        cp->Label6->setGeometry(3, 2, split - 3, h);
+        cp->LFrq->setGeometry(3, 2 + h, split - 3, h);
+        cp->Label8->setGeometry(split + 2, 2, w - split - 4, h);
+        cp->LValue->setGeometry(split + 2, 2 + h, w - split - 4, h);
+        fitText(cp->Label6);
+    }
     connect(cp->Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
     connect(cp->Command2, &QPushButton::clicked, this, [this] { Visualizza(); });
     connect(cp->Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
@@ -166,6 +190,8 @@ void SpectrumController::output_MouseDown(QPointF position) {
     cp->PInfo->raise();
     cp->LFrq->setText(r.frequency);
     if (r.value) cp->LValue->setText(*r.value);
+    fitText(cp->LFrq);
+    fitText(cp->LValue);
 }
 
 void SpectrumController::TimerVisInfo_Timer() {
