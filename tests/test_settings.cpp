@@ -76,6 +76,14 @@ TEST_F(Settings, SavingOneRowLeavesTheOthers) {
     EXPECT_EQ(get(QStringLiteral("StatoFiltro3")), QStringLiteral("0"));
 }
 
+TEST_F(Settings, SeveralValuesInOneSave) {
+    ASSERT_TRUE(store.save(app, sec, QStringLiteral("TAmpl"), QStringLiteral("1")));
+    ASSERT_TRUE(store.save(app, sec, SettingsStore::Values{{QStringLiteral("TPreAmpl"), QStringLiteral("2,5")},
+                                                           {QStringLiteral("tampl"), QStringLiteral("10")}}));
+    EXPECT_EQ(get(QStringLiteral("TPREAMPL")), QStringLiteral("2,5"));
+    EXPECT_EQ(get(QStringLiteral("TAmpl")), QStringLiteral("10"));
+}
+
 TEST_F(Settings, ReplacementIsAtomic) {
     ASSERT_TRUE(store.save(app, sec, QStringLiteral("TCOM"), QStringLiteral("COM1")));
     // The new file is written beside the old one and renamed over it: no

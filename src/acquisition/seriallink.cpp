@@ -174,9 +174,8 @@ void SerialController::Command8_Click() {
 }
 
 void SerialController::Command9_Click() {
-    const QString section = QString::fromLatin1(kSection);
-    SaveSetting(section, QStringLiteral("TCOM"), main_.serial->TCOM->text());
-    SaveSetting(section, QStringLiteral("Offset"), main_.serial->TOffset->text());
+    SaveSettings(QString::fromLatin1(kSection), {{QStringLiteral("TCOM"), main_.serial->TCOM->text()},
+                                                 {QStringLiteral("Offset"), main_.serial->TOffset->text()}});
 }
 
 void SerialController::linkLost() {

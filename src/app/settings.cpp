@@ -125,8 +125,12 @@ QString SettingsStore::get(const QString&, const QString& section, const QString
     return def;
 }
 
-bool SettingsStore::save(const QString&, const QString& section, const QString& key,
+bool SettingsStore::save(const QString& app, const QString& section, const QString& key,
                          const QString& value) {
+    return save(app, section, Values{{key, value}});
+}
+
+bool SettingsStore::save(const QString&, const QString& section, const Values& values) {
     std::vector<Entry> entries;
     const Load state = load(path_, entries);
     if (state == Load::Damaged) {
@@ -136,16 +140,18 @@ bool SettingsStore::save(const QString&, const QString& section, const QString& 
         QFile::remove(keep);
         QFile::copy(path_, keep);
     }
-    bool found = false;
-    for (Entry& e : entries) {
-        if (sameName(e.section, section) && sameName(e.key, key)) {
-            e.key = key;
-            e.value = value;
-            found = true;
-            break;
+    for (const auto& [key, value] : values) {
+        bool found = false;
+        for (Entry& e : entries) {
+            if (sameName(e.section, section) && sameName(e.key, key)) {
+                e.key = key;
+                e.value = value;
+                found = true;
+                break;
+            }
         }
+        if (!found) entries.push_back({section, key, value});
     }
-    if (!found) entries.push_back({section, key, value});
 
     QDir().mkpath(QFileInfo(path_).absolutePath());
     QSaveFile out(path_);
@@ -175,4 +181,8 @@ QString GetSetting(const QString& section, const QString& key, const QString& de
 
 bool SaveSetting(const QString& section, const QString& key, const QString& value) {
     return SettingsStore::instance().save(QString::fromLatin1(kAppName), section, key, value);
+}
+
+bool SaveSettings(const QString& section, const SettingsStore::Values& values) {
+    return SettingsStore::instance().save(QString::fromLatin1(kAppName), section, values);
 }

@@ -4,6 +4,8 @@
 // backslash escapes, in $XDG_CONFIG_HOME/Terravigil/Terravigil.conf.
 // Keys match without regard to case; values read back exactly as written.
 #include <QString>
+#include <utility>
+#include <vector>
 
 class SettingsStore {
 public:
@@ -23,6 +25,9 @@ public:
     // could not be written (the old file then stays as it was).
     bool save(const QString& app, const QString& section, const QString& key,
               const QString& value);
+    // Several values in one replacement of the file (one "Applica" is one write).
+    using Values = std::vector<std::pair<QString, QString>>;
+    bool save(const QString& app, const QString& section, const Values& values);
 
     static QString defaultFilePath();
 
@@ -33,5 +38,6 @@ private:
 // The program's own spelling of the two calls.
 QString GetSetting(const QString& section, const QString& key, const QString& def = QString());
 bool SaveSetting(const QString& section, const QString& key, const QString& value);
+bool SaveSettings(const QString& section, const SettingsStore::Values& values);
 inline constexpr const char* kAppName = "Terravigil";
 inline constexpr const char* kSection = "Arduino";

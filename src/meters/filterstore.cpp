@@ -29,13 +29,15 @@ std::vector<FilterRow> restore() {
 }
 
 void save(const FilterTable::Rows& rows) {
+    SettingsStore::Values values;
     for (int r = 0; r < FilterTable::kRows; ++r) {
         const FilterRow& row = rows[size_t(r)];
-        SaveSetting(section(), key("StatoFiltro", r), row.enabled ? QStringLiteral("1") : QStringLiteral("0"));
-        SaveSetting(section(), key("TFreqInizioFiltro", r), row.start);
-        SaveSetting(section(), key("TFreqFineFiltro", r), row.end);
-        SaveSetting(section(), key("TAttenuazioneFiltro", r), row.attenuation);
+        values.emplace_back(key("StatoFiltro", r), row.enabled ? QStringLiteral("1") : QStringLiteral("0"));
+        values.emplace_back(key("TFreqInizioFiltro", r), row.start);
+        values.emplace_back(key("TFreqFineFiltro", r), row.end);
+        values.emplace_back(key("TAttenuazioneFiltro", r), row.attenuation);
     }
+    SaveSettings(section(), values);
 }
 
 }  // namespace filterstore

@@ -31,8 +31,7 @@ std::optional<QString> store(const QString& preText, const QString& amplText, Ap
     if (!pre) return refuse(QStringLiteral("Amplificazione Pre Amplificatore"), preText);
     if (!ampl) return refuse(QStringLiteral("Amplificazione Amplificatore"), amplText);
     const QString section = QString::fromLatin1(kSection);
-    SaveSetting(section, QStringLiteral("TPreAmpl"), preText);
-    SaveSetting(section, QStringLiteral("TAmpl"), amplText);
+    SaveSettings(section, {{QStringLiteral("TPreAmpl"), preText}, {QStringLiteral("TAmpl"), amplText}});
     state.Amplificatore = *ampl;
     state.PreAmplificatore = *pre;
     return std::nullopt;
