@@ -1,6 +1,5 @@
 #include "spectrum/fft.h"
 
-#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -51,11 +50,11 @@ Plan buildPlan(int n) {
         double ur = 1.0, ui = 0.0;
         const double sr = std::cos(kPi / le2);
         const double si = -std::sin(kPi / le2);
-        double* tr_ = p.ur.data() + (le2 - 1);
-        double* ti_ = p.ui.data() + (le2 - 1);
+        double* urPass = p.ur.data() + (le2 - 1);
+        double* uiPass = p.ui.data() + (le2 - 1);
         for (int J = 1; J <= le2; ++J) {
-            tr_[J - 1] = ur;
-            ti_[J - 1] = ui;
+            urPass[J - 1] = ur;
+            uiPass[J - 1] = ui;
             const double tr = ur;
             ur = tr * sr - ui * si;
             ui = tr * si + ui * sr;
