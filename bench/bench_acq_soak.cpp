@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -91,7 +92,11 @@ void BM_SoakFullRateWithRecording(benchmark::State& state) {
         boardsim::BoardPort board = boardsim::BoardPort::createPty();
         boardsim::PacketSource source(signal());
         boardsim::StreamConfig cfg;
-        cfg.packetsPerSecond = 0;
+        // 150 times the line rate: about half of what the whole window
+        // sustains here, so the receiver keeps up as it does with a real
+        // board. Unpaced, a backlog piles up in the port's read buffer while
+        // blocks are drawn, and memory then measures that backlog.
+        cfg.packetsPerSecond = 1280 * 150;
         cfg.count = total;
         boardsim::Streamer streamer(board, source, cfg);
         std::atomic<bool> stop{false}, simDone{false};
@@ -118,8 +123,12 @@ void BM_SoakFullRateWithRecording(benchmark::State& state) {
                 simDone = true;
             });
             uint64_t nextSample = 0;
-            for (;;) {
-                QCoreApplication::processEvents();
+            // Ticks run back to back from the program's own event loop, as
+            // the receive timer runs them, only without the 500 ms wait.
+            QEventLoop loop;
+            QTimer ticker;
+            ticker.setInterval(0);
+            QObject::connect(&ticker, &QTimer::timeout, &loop, [&] {
                 // Each tick takes at most what fits the assembly buffer; tick
                 // until the port's queue is empty so the backlog stays that of
                 // a real line (a few hundred bytes per tick), not megabytes.
@@ -131,9 +140,12 @@ void BM_SoakFullRateWithRecording(benchmark::State& state) {
                         nextSample += 10u * 60u * 1280u;  // every ten minutes of acquisition
                     }
                 } while (w.serialLink->queuedBytes() > 0);
-                if (simDone && w.serialLink->queuedBytes() == 0 && uint64_t(ok) >= total) break;
-                if (simDone && clock.elapsed() > 3600 * 1000) break;  // something is stuck
-            }
+                if (simDone && w.serialLink->queuedBytes() == 0 && uint64_t(ok) >= total) loop.quit();
+                if (simDone && clock.elapsed() > 3600 * 1000) loop.quit();  // something is stuck
+            });
+            ticker.start();
+            loop.exec();
+            ticker.stop();
             sim.join();
             state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
             nok = w.serial->LNOK->text().toLongLong();

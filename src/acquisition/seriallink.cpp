@@ -129,6 +129,10 @@ void SerialController::cmdInitialize_Click() {
     port_.setParity(QSerialPort::NoParity);
     port_.setStopBits(QSerialPort::OneStop);
     port_.setFlowControl(probe.flow);
+    // Bounded, so that memory stays flat whatever the sender does: what does
+    // not fit waits in the system queue. 256 KiB is over a minute of line
+    // data, far more than a tick ever leaves behind.
+    port_.setReadBufferSize(256 * 1024);
     if (!port_.open(QIODevice::ReadWrite)) {
         const bool denied = ::access(QFile::encodeName(target.device).constData(), R_OK | W_OK) != 0 &&
                             (errno == EACCES || errno == EPERM);
