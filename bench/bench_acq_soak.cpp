@@ -1,6 +1,6 @@
 // Soak: one hour of acquisition at the line's full rate (1280 packets per
-// second, 4 608 000 packets) through the main window, driven as fast as the
-// machine allows: the board simulator writes a pseudo-terminal from a
+// second, 4 608 000 packets) through the main window, driven at 150 times
+// the line rate: the board simulator writes a pseudo-terminal from a
 // thread, the window's receive tick decodes, and the recording is on.
 // Checks that every packet sent is one sample line of the day file, with its
 // value, and that memory stays flat. Run: bench_acq_soak [--minutes=N].
