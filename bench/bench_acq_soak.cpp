@@ -9,6 +9,7 @@
 #include "app/platform.h"
 #include "app/serialpanel.h"
 #include "app/settings.h"
+#include "benchsupport.h"
 #include "boardsim/boardport.h"
 #include "boardsim/packetsource.h"
 #include "boardsim/streamer.h"
@@ -32,17 +33,6 @@ namespace {
 
 int minutes = 60;
 
-class BenchPlatform : public Platform {
-public:
-    explicit BenchPlatform(QString dir) : dir_(std::move(dir)) {}
-    void beep(int, int) override {}
-    void message(QWidget*, Icon, const QString&, const QString&) override {}
-    QString workDir() override { return dir_; }
-    QStringList serialDevices() override { return {}; }
-
-private:
-    QString dir_;
-};
 
 double residentMB() {
     long pages = 0, resident = 0;
@@ -84,7 +74,7 @@ void BM_SoakFullRateWithRecording(benchmark::State& state) {
     const uint64_t total = hourPackets + 2;  // two more so that the last tick holds nothing back
     for (auto _ : state) {
         QTemporaryDir dir;
-        setPlatform(std::make_unique<BenchPlatform>(dir.path()));
+        setPlatform(std::make_unique<QuietPlatform>(dir.path()));
         SettingsStore::instance().setFilePath(dir.filePath("Terravigil.conf"));
         QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
         Segnale() = FunctionGenerator();

@@ -5,21 +5,13 @@
 #include "app/platform.h"
 #include "app/settings.h"
 #include "signal/functiongenerator.h"
+#include "benchsupport.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace {
-
-// Quiet platform: no tones, no boxes, a temporary working folder.
-struct BenchPlatform : Platform {
-    QString dir;
-    void beep(int, int) override {}
-    void message(QWidget*, Icon, const QString&, const QString&) override {}
-    QString workDir() override { return dir; }
-    QStringList serialDevices() override { return {}; }
-};
 
 struct NullHost : FunctionGenerator::Host {
     long blocks = 0;
@@ -34,9 +26,7 @@ struct NullHost : FunctionGenerator::Host {
 
 void BM_StartupToShownMainWindow(benchmark::State& st) {
     QTemporaryDir tmp;
-    auto p = std::make_unique<BenchPlatform>();
-    p->dir = tmp.path();
-    setPlatform(std::move(p));
+    setPlatform(std::make_unique<QuietPlatform>(tmp.path()));
     SettingsStore::instance().setFilePath(tmp.path() + QStringLiteral("/Terravigil.conf"));
     for (auto _ : st) {
         mainfrm w;

@@ -6,6 +6,7 @@
 #include "app/canvaspanel.h"
 #include "app/mainfrm.h"
 #include "app/platform.h"
+#include "benchsupport.h"
 #include "canvas/canvaswidget.h"
 #include "signal/functiongenerator.h"
 #include "spectrum/spectrumview.h"
@@ -20,17 +21,6 @@
 
 namespace {
 
-// No tones or boxes, a private working folder.
-class QuietPlatform : public Platform {
-public:
-    explicit QuietPlatform(QString dir) : dir_(std::move(dir)) {}
-    void beep(int, int) override {}
-    void message(QWidget*, Icon, const QString&, const QString&) override {}
-    QString workDir() override { return dir_; }
-
-private:
-    QString dir_;
-};
 
 
 struct Window {
