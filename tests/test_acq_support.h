@@ -45,11 +45,7 @@ protected:
     }
 
     template <typename T = QWidget>
-    T* control(const char* name) {
-        T* c = w->findChild<T*>(QString::fromLatin1(name));
-        EXPECT_NE(c, nullptr) << name;
-        return c;
-    }
+    T* control(const char* name) { return findControl<T>(*w, name); }
     void click(const char* name) { QTest::mouseClick(control<QPushButton>(name), Qt::LeftButton); }
     QColor indicator() { return control<ShapeWidget>("SCom")->fillColor(); }
     QString caption(const char* name) { return control<QLabel>(name)->text(); }

@@ -32,11 +32,7 @@ protected:
     TestEnvironment env;
 
     template <typename T = QWidget>
-    static T* find(QObject& root, const char* name) {
-        T* w = root.findChild<T*>(QString::fromLatin1(name));
-        EXPECT_NE(w, nullptr) << name;
-        return w;
-    }
+    static T* find(QObject& root, const char* name) { return findControl<T>(root, name); }
     static QString caption(QWidget* w) {
         if (auto* b = qobject_cast<QAbstractButton*>(w)) return b->text();
         if (auto* l = qobject_cast<QLabel*>(w)) return l->text();

@@ -50,11 +50,7 @@ protected:
     }
 
     template <typename T = QWidget>
-    T* find(const char* name) {
-        T* c = w->findChild<T*>(QString::fromLatin1(name));
-        EXPECT_NE(c, nullptr) << name;
-        return c;
-    }
+    T* find(const char* name) { return findControl<T>(*w, name); }
     void click(const char* name) { QTest::mouseClick(find<QAbstractButton>(name), Qt::LeftButton); }
 
     // A block of `amp` sin(2 pi m i / 1024), i = 1..1024; sample 0 stays 0.

@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <gtest/gtest.h>
 #include <memory>
 #include <ostream>
 #include <vector>
@@ -57,6 +58,14 @@ private:
     QString oldSettings_;
     QLocale oldLocale_;
 };
+
+// A control by its objectName; a missing one fails the test.
+template <typename T = QWidget>
+T* findControl(const QObject& root, const char* name) {
+    T* c = root.findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(c, nullptr) << name;
+    return c;
+}
 
 // Runs pending events (timers that are due, deferred deletes).
 void processEvents(int ms = 0);
