@@ -31,23 +31,23 @@ CanvasPanel::CanvasPanel(QWidget* parent) : QFrame(parent) {
 
     // --- signal canvas: 20100 x 3045 twips, pixel units
     ipplot = new CanvasWidget(QStringLiteral("ipplot"), {20100, 3045}, Qt::black, CanvasUnits::pixels(), this);
-    QFrame* sig = overlay(ipplot);
-    CAutoScale = make<QRadioButton>(sig, QStringLiteral("CAutoScale"), QStringLiteral("Autoscale"));
+    QFrame* sigBar = overlay(ipplot);
+    CAutoScale = make<QRadioButton>(sigBar, QStringLiteral("CAutoScale"), QStringLiteral("Autoscale"));
     CAutoScale->setChecked(true);
-    Option1 = make<QRadioButton>(sig, QStringLiteral("Option1"), QStringLiteral("mV"));
-    TMaxValueRif = make<QLineEdit>(sig, QStringLiteral("TMaxValueRif"));
+    Option1 = make<QRadioButton>(sigBar, QStringLiteral("Option1"), QStringLiteral("mV"));
+    TMaxValueRif = make<QLineEdit>(sigBar, QStringLiteral("TMaxValueRif"));
     TMaxValueRif->setText(QStringLiteral("150"));
     TMaxValueRif->setMaximumWidth(70);
-    cSoloPunti = make<QCheckBox>(sig, QStringLiteral("cSoloPunti"), QStringLiteral("Solo Punti Campionati"));
-    Label23 = make<QLabel>(sig, QStringLiteral("Label23"), QStringLiteral("Max                Min"));
-    LMaxValueData = make<QLabel>(sig, QStringLiteral("LMaxValueData"), QStringLiteral("0"));
-    LMinValueData = make<QLabel>(sig, QStringLiteral("LMinValueData"), QStringLiteral("0"));
-    LVLevel = make<QLabel>(sig, QStringLiteral("LVLevel"), QStringLiteral("5.000V"));
+    cSoloPunti = make<QCheckBox>(sigBar, QStringLiteral("cSoloPunti"), QStringLiteral("Solo Punti Campionati"));
+    Label23 = make<QLabel>(sigBar, QStringLiteral("Label23"), QStringLiteral("Max                Min"));
+    LMaxValueData = make<QLabel>(sigBar, QStringLiteral("LMaxValueData"), QStringLiteral("0"));
+    LMinValueData = make<QLabel>(sigBar, QStringLiteral("LMinValueData"), QStringLiteral("0"));
+    LVLevel = make<QLabel>(sigBar, QStringLiteral("LVLevel"), QStringLiteral("5.000V"));
     LVLevel->setStyleSheet(QStringLiteral("color: rgb(255,255,0); font-weight: bold;"));
     for (QLabel* l : {LMaxValueData, LMinValueData, LVLevel}) l->setMinimumWidth(60);
-    Line2 = make<QFrame>(sig, QStringLiteral("Line2"));
+    Line2 = make<QFrame>(sigBar, QStringLiteral("Line2"));
     Line2->setFrameShape(QFrame::VLine);
-    auto* sg = new QGridLayout(sig);
+    auto* sg = new QGridLayout(sigBar);
     sg->setContentsMargins(4, 1, 4, 1);
     sg->setVerticalSpacing(0);
     sg->addWidget(CAutoScale, 0, 0);
@@ -59,9 +59,9 @@ CanvasPanel::CanvasPanel(QWidget* parent) : QFrame(parent) {
     sg->addWidget(LMaxValueData, 1, 3);
     sg->addWidget(LMinValueData, 1, 4);
     sg->addWidget(LVLevel, 0, 5, 2, 1);
-    sig->adjustSize();
+    sigBar->adjustSize();
     // Bottom right: below the trace's full-scale band.
-    sig->move(ipplot->width() - sig->width() - 2, ipplot->height() - sig->height() - 2);
+    sigBar->move(ipplot->width() - sigBar->width() - 2, ipplot->height() - sigBar->height() - 2);
 
     // --- filter strip (11535 x 80 twips, twip units) and spectrum canvas
     // (17085 x 3765 twips, bins across and 15-twip units down)
@@ -74,17 +74,17 @@ CanvasPanel::CanvasPanel(QWidget* parent) : QFrame(parent) {
     output->move(canvasLeft, Picture1->height());
     spectrumArea->setFixedSize(canvasLeft + output->width(), Picture1->height() + output->height());
 
-    QFrame* spec = overlay(output);
-    CAutoscaleFFT = make<QRadioButton>(spec, QStringLiteral("CAutoscaleFFT"), QStringLiteral("Autoscale"));
+    QFrame* specBar = overlay(output);
+    CAutoscaleFFT = make<QRadioButton>(specBar, QStringLiteral("CAutoscaleFFT"), QStringLiteral("Autoscale"));
     CAutoscaleFFT->setChecked(true);
-    ValoreMAxFFT = make<QRadioButton>(spec, QStringLiteral("ValoreMAxFFT"), QStringLiteral("ValMax"));
-    TMaxValueFFT = make<QLineEdit>(spec, QStringLiteral("TMaxValueFFT"));
+    ValoreMAxFFT = make<QRadioButton>(specBar, QStringLiteral("ValoreMAxFFT"), QStringLiteral("ValMax"));
+    TMaxValueFFT = make<QLineEdit>(specBar, QStringLiteral("TMaxValueFFT"));
     TMaxValueFFT->setText(QStringLiteral("10000"));
     TMaxValueFFT->setMaximumWidth(110);
-    CSoloP = make<QCheckBox>(spec, QStringLiteral("CSoloP"), QStringLiteral("Solo Punti "));
-    Command4 = make<QPushButton>(spec, QStringLiteral("Command4"), QStringLiteral("FFT ELABORA!"));
+    CSoloP = make<QCheckBox>(specBar, QStringLiteral("CSoloP"), QStringLiteral("Solo Punti "));
+    Command4 = make<QPushButton>(specBar, QStringLiteral("Command4"), QStringLiteral("FFT ELABORA!"));
     Command4->setEnabled(false);
-    Frame11 = make<QGroupBox>(spec, QStringLiteral("Frame11"), QStringLiteral("Frame11"));
+    Frame11 = make<QGroupBox>(specBar, QStringLiteral("Frame11"), QStringLiteral("Frame11"));
     Optpower = make<QRadioButton>(Frame11, QStringLiteral("Optpower"), QStringLiteral("Spettro"));
     Optpower->setChecked(true);
     Optphase = make<QRadioButton>(Frame11, QStringLiteral("Optphase"), QStringLiteral("Fase"));
@@ -92,7 +92,7 @@ CanvasPanel::CanvasPanel(QWidget* parent) : QFrame(parent) {
     f11->addWidget(Optpower);
     f11->addWidget(Optphase);
     Frame11->hide();
-    Frame9 = make<QGroupBox>(spec, QStringLiteral("Frame9"));
+    Frame9 = make<QGroupBox>(specBar, QStringLiteral("Frame9"));
     CAssi = make<QCheckBox>(Frame9, QStringLiteral("CAssi"), QStringLiteral("Assi"));
     CAssi->setChecked(true);
     Command2 = make<QPushButton>(Frame9, QStringLiteral("Command2"), QStringLiteral("Visualizza"));
@@ -102,7 +102,7 @@ CanvasPanel::CanvasPanel(QWidget* parent) : QFrame(parent) {
     f9->addWidget(Command2);
     f9->addWidget(Command1);
     Frame9->hide();
-    auto* og = new QGridLayout(spec);
+    auto* og = new QGridLayout(specBar);
     og->setContentsMargins(4, 1, 4, 1);
     og->setVerticalSpacing(0);
     og->addWidget(CAutoscaleFFT, 0, 0);
@@ -112,9 +112,9 @@ CanvasPanel::CanvasPanel(QWidget* parent) : QFrame(parent) {
     og->addWidget(Command4, 0, 3, 2, 1);
     og->addWidget(Frame11, 0, 4, 2, 1);
     og->addWidget(Frame9, 0, 5, 2, 1);
-    spec->adjustSize();
+    specBar->adjustSize();
     // Top right: above the full-scale line of the spectrum.
-    spec->move(output->width() - spec->width() - 2, 2);
+    specBar->move(output->width() - specBar->width() - 2, 2);
 
     // Read-out box: 2055 x 705 twips, light yellow, hidden until a press.
     PInfo = make<QFrame>(output, QStringLiteral("PInfo"));

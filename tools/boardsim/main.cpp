@@ -27,6 +27,11 @@ void usage() {
         "  --device PATH      write to this serial device instead of a new pseudo-terminal\n"
         "  --freq HZ          sine frequency (10)\n"
         "  --amplitude A      sine amplitude in converter steps (200)\n"
+        "  --freq2 HZ         frequency of a second tone added to the first (none)\n"
+        "  --amplitude2 A     amplitude of the second tone (200 when --freq2 is given)\n"
+        "  --signal-rate S    samples per second the tone frequencies refer to (1280, the\n"
+        "                     line's rate; 2048 puts a tone where the spectrum's captions,\n"
+        "                     which count 2 Hz per bin, name it)\n"
         "  --centre C         centre of the signal, 0..1023 (512)\n"
         "  --noise N          uniform noise of +-N steps (0)\n"
         "  --rate P           packets per second (1280 = 38400 baud); 0 = as fast as read\n"
@@ -83,6 +88,11 @@ int main(int argc, char** argv) {
         }
         if (opt == "--freq") signal.frequency = v;
         else if (opt == "--amplitude") signal.amplitude = v;
+        else if (opt == "--freq2") {
+            signal.frequency2 = v;
+            if (signal.amplitude2 == 0) signal.amplitude2 = 200;
+        } else if (opt == "--amplitude2") signal.amplitude2 = v;
+        else if (opt == "--signal-rate") signal.sampleRate = v;
         else if (opt == "--centre" || opt == "--center") signal.centre = v;
         else if (opt == "--noise") signal.noise = v;
         else if (opt == "--rate") stream.packetsPerSecond = v;
@@ -100,8 +110,6 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    // The sine is sampled at the line's packet rate whatever the pacing.
-    signal.sampleRate = 1280.0;
 
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);

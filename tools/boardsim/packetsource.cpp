@@ -11,6 +11,8 @@ PacketSource::PacketSource(const SignalConfig& signal, const FaultConfig& faults
 int PacketSource::nextReading() {
     const double t = double(n_++) / (signal_.sampleRate > 0 ? signal_.sampleRate : 1280.0);
     double v = signal_.centre + signal_.amplitude * std::sin(2.0 * M_PI * signal_.frequency * t);
+    if (signal_.amplitude2 != 0)
+        v += signal_.amplitude2 * std::sin(2.0 * M_PI * signal_.frequency2 * t);
     if (signal_.noise > 0)
         v += std::uniform_real_distribution<double>(-signal_.noise, signal_.noise)(rng_);
     return int(std::clamp(std::lround(v), 0L, 1023L));

@@ -12,6 +12,8 @@ namespace boardsim {
 struct SignalConfig {
     double frequency = 10.0;     // Hz
     double amplitude = 200.0;    // converter steps
+    double frequency2 = 0.0;     // an optional second tone, Hz
+    double amplitude2 = 0.0;     // its amplitude (0 = no second tone)
     double centre = 512.0;       // 0..1023
     double noise = 0.0;          // uniform noise, +- this many steps
     double sampleRate = 1280.0;  // packets per second of signal time
