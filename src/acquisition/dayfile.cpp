@@ -23,15 +23,12 @@ QString dateText(const QDate& date) {
     return s;
 }
 
-QString startLine(const QDateTime& when) {
-    return QStringLiteral("#INIZIO REGISTRAZIONE ") + dateText(when.date()) + QStringLiteral(" - ") +
-           num::longTime(when.time());
+static QString stampedLine(const QString& head, const QDateTime& when) {
+    return head + dateText(when.date()) + QStringLiteral(" - ") + num::longTime(when.time());
 }
 
-QString endLine(const QDateTime& when) {
-    return QStringLiteral("#FINE REGISTRAZIONE ") + dateText(when.date()) + QStringLiteral(" - ") +
-           num::longTime(when.time());
-}
+QString startLine(const QDateTime& when) { return stampedLine(QStringLiteral("#INIZIO REGISTRAZIONE "), when); }
+QString endLine(const QDateTime& when) { return stampedLine(QStringLiteral("#FINE REGISTRAZIONE "), when); }
 
 void appendSampleLine(QByteArray& out, int16_t value) {
     char buf[12];

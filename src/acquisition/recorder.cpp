@@ -4,29 +4,17 @@ bool Recorder::start(const QString& path, const QString& shownName, const QDateT
     abandon();
     shownName_ = shownName;
     message_.clear();
-    if (!writer_.open(path)) {
-        message_ = QStringLiteral("Registrazione non avviata: impossibile aprire ") + shownName_ +
-                   QStringLiteral(" (") + writer_.error() + u')';
-        return false;
-    }
+    if (!writer_.open(path)) return failed(QStringLiteral("Registrazione non avviata: impossibile aprire "));
     writer_.addLine(dayfile::startLine(when));
-    if (!writer_.flush()) {
-        writer_.close();
-        message_ = QStringLiteral("Registrazione non avviata: impossibile scrivere ") + shownName_ +
-                   QStringLiteral(" (") + writer_.error() + u')';
-        return false;
-    }
+    if (!writer_.flush()) return failed(QStringLiteral("Registrazione non avviata: impossibile scrivere "));
     return true;
 }
 
 bool Recorder::stop(const QDateTime& when) {
     if (!writer_.isOpen()) return true;
     writer_.addLine(dayfile::endLine(when));
-    if (!writer_.close()) {
-        message_ = QStringLiteral("Registrazione chiusa senza la riga finale: impossibile scrivere ") +
-                   shownName_ + QStringLiteral(" (") + writer_.error() + u')';
-        return false;
-    }
+    if (!writer_.close())
+        return failed(QStringLiteral("Registrazione chiusa senza la riga finale: impossibile scrivere "));
     return true;
 }
 

@@ -37,6 +37,7 @@ public:
     const QString& shownName() const { return shownName_; }
 
 private:
+    // Sets the message from the writer's error, closes the file, false.
     bool failed(const QString& what);
 
     DayFileWriter writer_;

@@ -97,13 +97,8 @@ void SerialController::cmdInitialize_Click() {
     decoder_.setFirstRead();
     errorePorta_ = false;
     setIndicator(kRed, QStringLiteral("Apertura della porta in corso"));
-    if (port_.isOpen()) {
-        // An exclusive port must be released before it can be opened again.
-        main_.tmrReceive->stop();
-        closing_ = true;
-        port_.close();
-        closing_ = false;
-    }
+    // An exclusive port must be released before it can be opened again.
+    if (port_.isOpen()) closePort();
     device_.clear();
 
     const QString name = main_.serial->TCOM->text();
@@ -150,11 +145,15 @@ void SerialController::failOpen(const QString& why) {
     setIndicator(kRed, why);
 }
 
-void SerialController::cmdClose_Click() {
+void SerialController::closePort() {
     main_.tmrReceive->stop();
-    closing_ = true;
+    closing_ = true;  // closing may report errors that are not a lost link
     port_.close();
     closing_ = false;
+}
+
+void SerialController::cmdClose_Click() {
+    closePort();
     device_.clear();
     setIndicator(kWhite, QStringLiteral("Porta chiusa"));
 }
@@ -184,10 +183,7 @@ void SerialController::Command9_Click() {
 
 void SerialController::linkLost() {
     if (closing_ || !port_.isOpen()) return;
-    main_.tmrReceive->stop();
-    closing_ = true;
-    port_.close();
-    closing_ = false;
+    closePort();
     setIndicator(kRed, QStringLiteral("Collegamento interrotto: ") + device_ +
                            QStringLiteral(" scollegato o non raggiungibile. Premere CHIUDI PORTA, poi "
                                           "APRI PORTA quando la scheda è di nuovo collegata."));
@@ -207,9 +203,8 @@ void SerialController::offsetEdited(const QString& text) {
     }
     // Decoding goes on with the last offset that was a number; the box is
     // red until it holds one again.
-    const QString style = usable ? QString() : QStringLiteral("QLineEdit { background-color: rgb(255, 0, 0); }");
+    markBadBox(box, !usable);
     const QString tip = usable ? offsetToolTip_ : QStringLiteral("Offset non valido: in uso ") + offsetText_;
-    if (box->styleSheet() != style) box->setStyleSheet(style);
     if (box->toolTip() != tip) box->setToolTip(tip);
 }
 
@@ -279,13 +274,7 @@ void SerialController::startRecording() {
     const QDateTime now = platform().now();
     mainfrm::CreaDir(QStringLiteral("DATA"));
     const QString rel = dayfile::relativePath(now.date());
-    if (!recorder_.start(mainfrm::workPath(rel), rel, now)) {
-        main_.state.RECORDING = false;
-        setRecordButton(false);
-        main_.LMSG->setText(recorder_.message());
-        main_.serial->Command10->setToolTip(recorder_.message());
-        return;
-    }
+    if (!recorder_.start(mainfrm::workPath(rel), rel, now)) return recordingFailed();
     setRecordButton(true);
     main_.state.RECORDING = true;
     Segnale().PosSeriale = 0;  // the first recorded sample opens a block
@@ -295,8 +284,7 @@ void SerialController::stopRecording() {
     setRecordButton(false);
     main_.state.RECORDING = false;
     if (!recorder_.stop(platform().now())) {
-        main_.LMSG->setText(recorder_.message());
-        main_.serial->Command10->setToolTip(recorder_.message());
+        showRecorderMessage();
     } else {
         main_.serial->Command10->setToolTip(QStringLiteral("Registrazione chiusa: ") + recorder_.shownName());
     }
@@ -309,6 +297,10 @@ void SerialController::recordLine(const QString& line) {
 void SerialController::recordingFailed() {
     main_.state.RECORDING = false;
     setRecordButton(false);
+    showRecorderMessage();
+}
+
+void SerialController::showRecorderMessage() {
     main_.LMSG->setText(recorder_.message());
     main_.serial->Command10->setToolTip(recorder_.message());
 }

@@ -52,12 +52,14 @@ public:
 private:
     void setIndicator(const QColor& colour, const QString& why);
     void failOpen(const QString& why);
+    void closePort();
     void linkLost();
     void offsetEdited(const QString& text);
     void writeCounters();
     void startRecording();
     void stopRecording();
     void recordingFailed();
+    void showRecorderMessage();
     void setRecordButton(bool recording);
     void packet(int reading);
 

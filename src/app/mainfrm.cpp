@@ -17,8 +17,10 @@
 #include "meters/formfiltri.h"
 #include "meters/formvumeter.h"
 #include "meters/formvumeter010hz.h"
+#include "meters/gains.h"
 #include "meters/meters.h"
 #include "simulation/simulation.h"
+#include "spectrum/signalplot.h"
 #include "spectrum/spectrumview.h"
 
 #include <QCloseEvent>
@@ -154,8 +156,7 @@ void mainfrm::Form_Load() {
     serial->TOffset->setText(GetSetting(QString::fromLatin1(kSection), QStringLiteral("OFFSET"), QStringLiteral("0")));
     // A stored gain that is not a usable number (text, 0) leaves the gain at 1.
     auto gain = [](const QString& key) {
-        const auto g = num::toSingle(GetSetting(QString::fromLatin1(kSection), key, QStringLiteral("1")));
-        return (g && *g != 0.0f) ? *g : 1.0f;
+        return gains::parse(GetSetting(QString::fromLatin1(kSection), key, QStringLiteral("1"))).value_or(1.0f);
     };
     state.PreAmplificatore = gain(QStringLiteral("TPreAmpl"));
     state.Amplificatore = gain(QStringLiteral("TAmpl"));
@@ -175,15 +176,19 @@ void mainfrm::Form_Load() {
 void mainfrm::btn_generate_Click() {
     if (!state.STATOPlayBack) {
         // A generator option whose boxes are not usable does nothing (they turn red).
-        if (!generator->OptionSeriale->isChecked() && !simulation->checkInputs()) return;
+        std::optional<Component> component;
+        if (!generator->OptionSeriale->isChecked()) {
+            component = simulation->checkedComponent();
+            if (!component) return;
+        }
         canvases->Command4->setEnabled(true);
         if (const auto rate = num::toDouble(generator->txtsamp->text()))
             if (const auto r16 = num::toInt16(*rate)) Segnale().setSamplingRate(*r16);
-        if (generator->OptionSeriale->isChecked()) {
+        if (component) {
+            simulation->addToSignal(*component);
+        } else {
             Segnale().setAmplitude(1.0);
             LMSG->setText(QStringLiteral("Acquisizione dati da seriale!"));
-        } else {
-            simulation->generateWaveform();
         }
     }
     redrawSignal();
@@ -194,10 +199,7 @@ void mainfrm::cmdClose_Click() { serialLink->cmdClose_Click(); }
 void mainfrm::cmdInitialize_Click() { serialLink->cmdInitialize_Click(); }
 void mainfrm::DisegnaAssi() { spectrum->DisegnaAssi(); }
 
-void mainfrm::drawZeroLine() {
-    const double y = 1450.0 / twipsPerPixel();
-    canvases->ipplot->canvas().line({0, y}, {10000, y}, QColor(255, 0, 0));
-}
+void mainfrm::drawZeroLine() { SignalPlot::drawZeroLine(canvases->ipplot->canvas(), twipsPerPixel()); }
 
 void mainfrm::redrawSignal() {
     canvases->ipplot->canvas().clear();

@@ -1,7 +1,9 @@
 #pragma once
-// Small building blocks for the windows: a named-control factory and the
-// filled/hollow rectangle shape used as indicator, bar and frame.
+// Small building blocks for the windows: a named-control factory, the red
+// mark of an unusable text box, and the filled/hollow rectangle shape used
+// as indicator, bar and frame.
 #include <QColor>
+#include <QLineEdit>
 #include <QPainter>
 #include <QString>
 #include <QWidget>
@@ -19,6 +21,12 @@ W* make(QWidget* parent, const QString& name, const QString& text) {
     auto* w = new W(text, parent);
     w->setObjectName(name);
     return w;
+}
+
+// A text box whose text cannot be used is shown red until it can.
+inline void markBadBox(QLineEdit* box, bool bad) {
+    const QString style = bad ? QStringLiteral("QLineEdit { background-color: rgb(255,0,0); }") : QString();
+    if (box->styleSheet() != style) box->setStyleSheet(style);
 }
 
 // A rectangle shape: filled with fillColor when filled, a border otherwise.

@@ -11,11 +11,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-namespace {
-// Red text on a pink ground, so that an empty box shows too.
-const QString kRed = QStringLiteral("color: rgb(255,0,0); background: rgb(255,220,220);");
-}
-
 FormFiltri::FormFiltri(mainfrm& main, QWidget* parent) : QWidget(parent), main_(main) {
     setObjectName(QStringLiteral("FormFiltri"));
     setWindowTitle(QStringLiteral("Filtri Elimina Banda"));
@@ -36,7 +31,7 @@ FormFiltri::FormFiltri(mainfrm& main, QWidget* parent) : QWidget(parent), main_(
             auto* e = make<QLineEdit>(Frame1, QStringLiteral("%1_%2").arg(QLatin1String(stem)).arg(r));
             e->setGeometry(twipRect(left, top, width, 330));
             // A red mark of an earlier "Applica" goes as soon as the box is edited.
-            connect(e, &QLineEdit::textEdited, e, [e] { e->setStyleSheet(QString()); });
+            connect(e, &QLineEdit::textEdited, e, [e] { markBadBox(e, false); });
             return e;
         };
         CFiltro[size_t(r)] = c;
@@ -79,9 +74,9 @@ void FormFiltri::setRow(int r, const FilterRow& row) {
 void FormFiltri::showResult(const FilterTable::Result& result) {
     for (int r = 0; r < FilterTable::kRows; ++r) {
         const auto& row = result[size_t(r)];
-        TFreqInizio[size_t(r)]->setStyleSheet(row.badStart ? kRed : QString());
-        TFreqFine[size_t(r)]->setStyleSheet(row.badEnd ? kRed : QString());
-        TAttenuazione[size_t(r)]->setStyleSheet(row.badAttenuation ? kRed : QString());
+        markBadBox(TFreqInizio[size_t(r)], row.badStart);
+        markBadBox(TFreqFine[size_t(r)], row.badEnd);
+        markBadBox(TAttenuazione[size_t(r)], row.badAttenuation);
     }
 }
 

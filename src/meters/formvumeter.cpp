@@ -1,7 +1,6 @@
 #include "meters/formvumeter.h"
 
 #include "app/mainfrm.h"
-#include "app/numbers.h"
 #include "app/widgets.h"
 #include "canvas/canvaswidget.h"
 #include "meters/meterframe.h"
@@ -13,15 +12,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-
-namespace {
-QFont meterFont() {
-    QFont f(QStringLiteral("Times New Roman"));
-    f.setStyleHint(QFont::Serif);
-    f.setPointSize(8);
-    return f;
-}
-}  // namespace
 
 FormVuMeter::FormVuMeter(mainfrm& main, QWidget* parent) : QWidget(parent), main_(main) {
     setObjectName(QStringLiteral("FormVuMeter"));
@@ -85,9 +75,7 @@ void FormVuMeter::Command1_Click() {
 
 void FormVuMeter::LValue_Click(int index) {
     if (index < 0 || index >= NomiBande.size()) return;
-    const double v = main_.meters->DammiVUmeterValue(index);
-    LValueMsg->setText(QStringLiteral("Frequenza ") + NomiBande[index] + QStringLiteral(" -->") +
-                       num::format(v, QStringLiteral("0.000")));
+    LValueMsg->setText(meterValueText(NomiBande[index], main_.meters->DammiVUmeterValue(index)));
 }
 
 void FormVuMeter::PPennini_DblClick() {

@@ -15,10 +15,7 @@
 FormVuMeter010Hz::FormVuMeter010Hz(mainfrm& main, QWidget* parent) : QWidget(parent), main_(main) {
     setObjectName(QStringLiteral("FormVuMeter010Hz"));
     setWindowTitle(QStringLiteral("VU METER 00Hz - 10 Hz"));
-    QFont f(QStringLiteral("Times New Roman"));
-    f.setStyleHint(QFont::Serif);
-    f.setPointSize(8);
-    setFont(f);
+    setFont(meterFont());
 
     frame = new MeterFrame(5, 10,
         QStringLiteral("0       1     2    3    4     5    6    7    8    9   10"),
@@ -55,9 +52,7 @@ void FormVuMeter010Hz::Command1_Click() {
 
 void FormVuMeter010Hz::LValue_Click(int index) {
     if (index < 0 || index >= NomiBande.size()) return;
-    const double v = main_.meters->DammiVUmeter010Value(index);
-    LValueMsg->setText(QStringLiteral("Frequenza ") + NomiBande[index] + QStringLiteral(" -->") +
-                       num::format(v, QStringLiteral("0.000")));
+    LValueMsg->setText(meterValueText(NomiBande[index], main_.meters->DammiVUmeter010Value(index)));
 }
 
 void FormVuMeter010Hz::TValMax_Change() {

@@ -1,5 +1,6 @@
 #include "meters/meterframe.h"
 
+#include "app/numbers.h"
 #include "app/widgets.h"
 #include "meters/twipgeometry.h"
 
@@ -7,6 +8,17 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
+
+QFont meterFont() {
+    QFont f(QStringLiteral("Times New Roman"));
+    f.setStyleHint(QFont::Serif);
+    f.setPointSize(8);
+    return f;
+}
+
+QString meterValueText(const QString& band, double value) {
+    return QStringLiteral("Frequenza ") + band + QStringLiteral(" -->") + num::format(value, QStringLiteral("0.000"));
+}
 
 void ClickLabel::mousePressEvent(QMouseEvent* e) {
     pressed_ = e->button() == Qt::LeftButton;

@@ -10,6 +10,11 @@
 
 class ShapeWidget;
 
+// The font of both meter windows.
+QFont meterFont();
+// The read-out line of a clicked bar: "Frequenza 10-19 Hz -->1234,500".
+QString meterValueText(const QString& band, double value);
+
 // A transparent caption that reports a click (press and release on it).
 class ClickLabel : public QLabel {
     Q_OBJECT

@@ -6,6 +6,7 @@
 #include "app/numbers.h"
 #include "app/platform.h"
 #include "app/serialpanel.h"
+#include "app/widgets.h"
 #include "canvas/canvaswidget.h"
 #include "simulation/signalimport.h"
 #include "spectrum/spectrumview.h"
@@ -18,17 +19,6 @@
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
-
-namespace {
-
-const QString kBadBox = QStringLiteral("QLineEdit { background-color: rgb(255, 96, 96); }");
-
-void markBad(QLineEdit* e, bool bad) {
-    if (bad) e->setStyleSheet(kBadBox);
-    else if (!e->styleSheet().isEmpty()) e->setStyleSheet(QString());
-}
-
-}  // namespace
 
 SimulationController::SimulationController(mainfrm& main) : main_(main) {
     GeneratorPanel* g = main_.generator;
@@ -54,7 +44,7 @@ SimulationController::SimulationController(mainfrm& main) : main_(main) {
 
     // A red box turns normal again as soon as it is edited.
     for (QLineEdit* e : {g->TAmpl, g->txtfreq, g->txtsamp, g->TPassoRumore, g->txt_impulsepos})
-        connect(e, &QLineEdit::textEdited, this, [e] { markBad(e, false); });
+        connect(e, &QLineEdit::textEdited, this, [e] { markBadBox(e, false); });
 }
 
 Waveform SimulationController::selectedWaveform() const {
@@ -86,25 +76,22 @@ QLineEdit* SimulationController::box(GeneratorBox b) const {
 }
 
 void SimulationController::showBad(const CheckedComponent& c) {
-    for (GeneratorBox b : c.read) markBad(box(b), std::find(c.bad.begin(), c.bad.end(), b) != c.bad.end());
+    for (GeneratorBox b : c.read) markBadBox(box(b), std::find(c.bad.begin(), c.bad.end(), b) != c.bad.end());
 }
 
 void SimulationController::appendMessage(const QString& text) {
     main_.LMSG->setText(main_.LMSG->text() + text);
 }
 
-bool SimulationController::checkInputs() {
+std::optional<Component> SimulationController::checkedComponent() {
     const CheckedComponent c = checkComponent(selectedWaveform(), texts());
     showBad(c);
-    return c.component.has_value();
+    return c.component;
 }
 
-void SimulationController::generateWaveform() {
-    const CheckedComponent c = checkComponent(selectedWaveform(), texts());
-    showBad(c);
-    if (!c.component) return;
-    addComponent(Segnale(), *c.component);
-    appendMessage(c.component->message);
+void SimulationController::addToSignal(const Component& c) {
+    addComponent(Segnale(), c);
+    appendMessage(c.message);
 }
 
 void SimulationController::btn_clr_Click() {
@@ -128,7 +115,7 @@ void SimulationController::Command3_Click() {
 void SimulationController::stepAmplitude(double delta) {
     QLineEdit* a = main_.generator->TAmpl;
     const auto v = num::toDouble(a->text());
-    markBad(a, !v);
+    markBadBox(a, !v);
     if (v) a->setText(num::format(*v + delta, QStringLiteral("0.0")));
 }
 
@@ -167,10 +154,7 @@ void SimulationController::TimerAuto_Timer() {
     } else {
         const CheckedComponent sine = checkUnitSine(texts());
         showBad(sine);
-        if (sine.component) {
-            addComponent(Segnale(), *sine.component);
-            appendMessage(sine.component->message);
-        }
+        if (sine.component) addToSignal(*sine.component);
         main_.btn_generate_Click();
     }
     main_.Command4_Click();

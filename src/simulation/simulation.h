@@ -17,12 +17,12 @@ public:
     // True while the automatic simulation runs.
     bool SimulazioneAutomatica = false;
 
-    // "Genera" for a generator option, before anything is changed: false
-    // (and the offending boxes shown in red) when a box is not usable.
-    bool checkInputs();
-    // "Genera" for a generator option: fills the buffer from the panel's
-    // settings and appends to the message line.
-    void generateWaveform();
+    // "Genera" for a generator option, before anything is changed: the
+    // component the panel describes, or none (and the offending boxes shown
+    // in red) when a box is not usable.
+    std::optional<Component> checkedComponent();
+    // Adds the component to the buffer and its text to the message line.
+    void addToSignal(const Component& c);
 
     void btn_clr_Click();   // "Azzera Segnale"
     void Command3_Click();  // "Rnd"

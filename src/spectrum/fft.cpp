@@ -19,6 +19,34 @@ bool accept(std::span<double> re, std::span<double> im, int n) {
     return validLength(n) && re.size() >= size_t(n) && im.size() >= size_t(n);
 }
 
+// The bit-reversal reordering: swap(i, j) for every pair it exchanges, in
+// the order of the reordering loop.
+template <typename Swap>
+void bitReversal(int n, Swap&& swap) {
+    const int half = n / 2;
+    int j = half;
+    for (int i = 1; i <= n - 2; ++i) {
+        if (i < j) swap(i, j);
+        int k = half;
+        while (k <= j) {
+            j -= k;
+            k /= 2;
+        }
+        j += k;
+    }
+}
+
+// One butterfly: entry (ar, ai) and entry (br, bi) half a group later,
+// with twiddle (ur, ui).
+inline void butterfly(double& ar, double& ai, double& br, double& bi, double ur, double ui) {
+    const double tr = br * ur - bi * ui;
+    const double ti = br * ui + bi * ur;
+    br = ar - tr;
+    bi = ai - ti;
+    ar = ar + tr;
+    ai = ai + ti;
+}
+
 // Everything the fast version needs for one length, built once.
 struct Plan {
     // Pairs (i, j), i < j, exchanged by the bit-reversal reordering.
@@ -30,18 +58,7 @@ struct Plan {
 
 Plan buildPlan(int n) {
     Plan p;
-    // The reordering loop of the plain version, recording instead of swapping.
-    const int half = n / 2;
-    int j = half;
-    for (int i = 1; i <= n - 2; ++i) {
-        if (i < j) p.swaps.emplace_back(i, j);
-        int k = half;
-        while (k <= j) {
-            j -= k;
-            k /= 2;
-        }
-        j += k;
-    }
+    bitReversal(n, [&](int i, int j) { p.swaps.emplace_back(i, j); });
     const int m = log2Of(n);
     p.ur.resize(size_t(n > 1 ? n - 1 : 0));
     p.ui.resize(p.ur.size());
@@ -69,17 +86,6 @@ const Plan& planFor(int n) {
     const int m = log2Of(n);
     std::call_once(once[size_t(m)], [&] { plans[size_t(m)] = buildPlan(n); });
     return plans[size_t(m)];
-}
-
-// One butterfly: entry (ar, ai) and entry (br, bi) half a group later,
-// with twiddle (ur, ui).
-inline void butterfly(double& ar, double& ai, double& br, double& bi, double ur, double ui) {
-    const double tr = br * ur - bi * ui;
-    const double ti = br * ui + bi * ur;
-    br = ar - tr;
-    bi = ai - ti;
-    ar = ar + tr;
-    ai = ai + ti;
 }
 
 // Four doubles at a time; each lane does exactly the scalar operations, so
@@ -178,22 +184,12 @@ bool transformPlain(std::span<double> reSpan, std::span<double> imSpan, int n) {
     double* re = reSpan.data();
     double* im = imSpan.data();
     const int nm1 = n - 1;
-    const int nd2 = n / 2;
     const int m = log2Of(n);
 
-    int j = nd2;
-    for (int i = 1; i <= n - 2; ++i) {
-        if (i < j) {
-            std::swap(re[i], re[j]);
-            std::swap(im[i], im[j]);
-        }
-        int k = nd2;
-        while (k <= j) {
-            j -= k;
-            k /= 2;
-        }
-        j += k;
-    }
+    bitReversal(n, [&](int i, int j) {
+        std::swap(re[i], re[j]);
+        std::swap(im[i], im[j]);
+    });
 
     for (int L = 1; L <= m; ++L) {
         const int le = 1 << L;
@@ -202,15 +198,7 @@ bool transformPlain(std::span<double> reSpan, std::span<double> imSpan, int n) {
         const double sr = std::cos(kPi / le2);
         const double si = -std::sin(kPi / le2);
         for (int J = 1; J <= le2; ++J) {
-            for (int i = J - 1; i <= nm1; i += le) {
-                const int ip = i + le2;
-                const double tr = re[ip] * ur - im[ip] * ui;
-                const double ti = re[ip] * ui + im[ip] * ur;
-                re[ip] = re[i] - tr;
-                im[ip] = im[i] - ti;
-                re[i] = re[i] + tr;
-                im[i] = im[i] + ti;
-            }
+            for (int i = J - 1; i <= nm1; i += le) butterfly(re[i], im[i], re[i + le2], im[i + le2], ur, ui);
             const double tr = ur;
             ur = tr * sr - ui * si;
             ui = tr * si + ui * sr;

@@ -163,15 +163,11 @@ void SpectrumController::DisegnaSegnale() {
     cp->LMinValueData->setText(c.minData);
 }
 
-void SpectrumController::CAutoScale_Click() {
-    main_.canvases->ipplot->canvas().clear();
-    DisegnaSegnale();
-}
+void SpectrumController::CAutoScale_Click() { main_.redrawSignal(); }
 
 void SpectrumController::cSoloPunti_Click() {
-    main_.canvases->ipplot->canvas().clear();
     plot_.SoloPunti = main_.canvases->cSoloPunti->isChecked();
-    DisegnaSegnale();
+    main_.redrawSignal();
 }
 
 void SpectrumController::C512_Click() {

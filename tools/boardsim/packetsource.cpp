@@ -18,10 +18,13 @@ int PacketSource::nextReading() {
     return int(std::clamp(std::lround(v), 0L, 1023L));
 }
 
+std::array<uint8_t, 3> PacketSource::packet(int reading) {
+    return {0xAA, uint8_t(reading & 0xFF), uint8_t((reading >> 8) & 0x03)};
+}
+
 void PacketSource::appendPacket(std::vector<uint8_t>& out, int reading) {
-    out.push_back(0xAA);
-    out.push_back(uint8_t(reading & 0xFF));
-    out.push_back(uint8_t((reading >> 8) & 0x03));
+    const auto p = packet(reading);
+    out.insert(out.end(), p.begin(), p.end());
 }
 
 void PacketSource::generate(std::vector<uint8_t>& out, size_t packets, std::vector<int>* readings) {
@@ -30,7 +33,7 @@ void PacketSource::generate(std::vector<uint8_t>& out, size_t packets, std::vect
         const uint64_t k = ++counts_.packets;
         const int r = nextReading();
         if (readings) readings->push_back(r);
-        uint8_t p[3] = {0xAA, uint8_t(r & 0xFF), uint8_t((r >> 8) & 0x03)};
+        auto p = packet(r);
         if (hits(faults_.invalidEvery, k)) {
             p[2] = uint8_t(std::uniform_int_distribution<int>(4, 255)(rng_));
             ++counts_.invalid;
@@ -41,7 +44,7 @@ void PacketSource::generate(std::vector<uint8_t>& out, size_t packets, std::vect
                 if (b != lost) out.push_back(p[b]);
             ++counts_.dropped;
         } else {
-            out.insert(out.end(), p, p + 3);
+            out.insert(out.end(), p.begin(), p.end());
         }
         if (hits(faults_.strayEvery, k)) {
             out.push_back(uint8_t(std::uniform_int_distribution<int>(0, 255)(rng_)));

@@ -2,6 +2,7 @@
 // The acquisition board's byte stream: three-byte packets (0xAA, low byte,
 // high bits of a 10-bit reading) carrying a sine plus noise, with optional
 // line faults. Plain C++ so the simulator program and the tests share it.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <random>
@@ -44,6 +45,7 @@ public:
     // given, the reading of every packet formed is appended to it as well.
     void generate(std::vector<uint8_t>& out, size_t packets, std::vector<int>* readings = nullptr);
 
+    static std::array<uint8_t, 3> packet(int reading);
     static void appendPacket(std::vector<uint8_t>& out, int reading);
 
     const SourceCounts& counts() const { return counts_; }
