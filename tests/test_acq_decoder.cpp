@@ -6,7 +6,6 @@
 #include "boardsim/packetsource.h"
 #include "testsupport.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <deque>
@@ -214,10 +213,7 @@ TEST(AcqPortNames, Resolve) {
 
 TEST(AcqPortNames, DeviceChecksAndFailureTexts) {
     QTemporaryDir dir;
-    const QString plain = dir.filePath("plain");
-    QFile f(plain);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.close();
+    const QString plain = makePlainFile(dir, "plain");
     EXPECT_TRUE(checkSerialDevice(dir.filePath("missing")).contains("inesistente"));
     EXPECT_TRUE(checkSerialDevice(plain).contains("non è un dispositivo seriale"));
     EXPECT_TRUE(checkSerialDevice("/dev/null").isEmpty());

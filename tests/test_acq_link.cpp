@@ -141,10 +141,7 @@ TEST_F(AcqLink, ATickDueDuringBlockProcessingIsSkipped) {
 
 TEST_F(AcqLink, FailedOpensAreSilent) {
     QTemporaryDir dir;
-    const QString plain = dir.filePath("notaport");
-    QFile f(plain);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.close();
+    const QString plain = makePlainFile(dir, "notaport");
     env.fake().devices = {qs(board.path())};
     struct Case { QString name; const char* why; };
     const Case cases[] = {

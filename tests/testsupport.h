@@ -69,3 +69,6 @@ T* findControl(const QObject& root, const char* name) {
 
 // Runs pending events (timers that are due, deferred deletes).
 void processEvents(int ms = 0);
+
+// An empty regular file `name` in dir (something that is not a device); its path.
+QString makePlainFile(const QTemporaryDir& dir, const QString& name);
