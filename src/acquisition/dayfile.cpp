@@ -30,6 +30,11 @@ static QString stampedLine(const QString& head, const QDateTime& when) {
 QString startLine(const QDateTime& when) { return stampedLine(QStringLiteral("#INIZIO REGISTRAZIONE "), when); }
 QString endLine(const QDateTime& when) { return stampedLine(QStringLiteral("#FINE REGISTRAZIONE "), when); }
 
+QString blockLine(int32_t number, int32_t tick, const QString& timeStamp, const QString& offsetText) {
+    return QStringLiteral("#FINE TRASFORMATA ") + QString::number(number) + QStringLiteral(" Tick ") +
+           QString::number(tick) + QStringLiteral(" (") + timeStamp + QStringLiteral(") - Offset :") + offsetText;
+}
+
 void appendSampleLine(QByteArray& out, int16_t value) {
     char buf[12];
     char* end = buf + sizeof buf;

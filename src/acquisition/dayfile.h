@@ -25,6 +25,8 @@ QString dateText(const QDate& date);
 // "#INIZIO REGISTRAZIONE <date> - <long time>" and "#FINE REGISTRAZIONE ...".
 QString startLine(const QDateTime& when);
 QString endLine(const QDateTime& when);
+// "#FINE TRASFORMATA <number> Tick <ms> (<time stamp>) - Offset :<offset text>".
+QString blockLine(int32_t number, int32_t tick, const QString& timeStamp, const QString& offsetText);
 // Appends " 75 \r\n" (one space before a value >= 0, a minus sign otherwise).
 void appendSampleLine(QByteArray& out, int16_t value);
 

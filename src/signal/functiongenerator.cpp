@@ -1,5 +1,6 @@
 #include "signal/functiongenerator.h"
 
+#include "acquisition/dayfile.h"
 #include "app/appstate.h"
 #include "app/numbers.h"
 #include "app/platform.h"
@@ -80,10 +81,7 @@ void FunctionGenerator::completeBlock() {
     }
     if (recording()) {
         const uint32_t t2 = platform().tickCount();
-        host_->recordLine(QStringLiteral("#FINE TRASFORMATA ") + QString::number(ContaTrasformate) +
-                          QStringLiteral(" Tick ") + QString::number(int32_t(t2)) +
-                          QStringLiteral(" (") + getTimeStamp() + QStringLiteral(") - Offset :") +
-                          host_->offsetText());
+        host_->recordLine(dayfile::blockLine(ContaTrasformate, int32_t(t2), getTimeStamp(), host_->offsetText()));
     }
     UltimoTick = t;
 }

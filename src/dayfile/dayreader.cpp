@@ -1,0 +1,150 @@
+#include "dayfile/dayreader.h"
+
+#include "acquisition/dayfile.h"
+
+#include <QFile>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+DayReader::DayReader(size_t bufferSize) : buf_(std::max(bufferSize, 2 * kMaxLine)) {}
+
+DayReader::~DayReader() { close(); }
+
+bool DayReader::open(const QString& path) {
+    close();
+    error_.clear();
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        error_ = systemErrorText(errno);
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        error_ = systemErrorText(EISDIR);
+        return false;
+    }
+    fd_ = fd;
+    seek(0);
+    return true;
+}
+
+void DayReader::close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    begin_ = end_ = 0;
+    offset_ = 0;
+}
+
+int64_t DayReader::fileSize() const {
+    struct stat st {};
+    if (fd_ < 0 || ::fstat(fd_, &st) != 0) return -1;
+    return int64_t(st.st_size);
+}
+
+bool DayReader::seek(int64_t pos, int64_t limit) {
+    if (fd_ < 0 || pos < 0 || pos > fileSize()) return false;
+    offset_ = pos;
+    begin_ = end_ = 0;
+    limit_ = limit;
+    eof_ = false;
+    error_.clear();
+    return true;
+}
+
+bool DayReader::fill() {
+    if (eof_ || fd_ < 0) return false;
+    if (begin_ > 0) {
+        std::memmove(buf_.data(), buf_.data() + begin_, end_ - begin_);
+        offset_ += int64_t(begin_);
+        end_ -= begin_;
+        begin_ = 0;
+    }
+    size_t want = buf_.size() - end_;
+    if (limit_ >= 0) want = size_t(std::clamp<int64_t>(limit_ - (offset_ + int64_t(end_)), 0, int64_t(want)));
+    if (want == 0) {
+        eof_ = true;
+        return false;
+    }
+    for (;;) {
+        const ssize_t n = ::pread(fd_, buf_.data() + end_, want, offset_ + int64_t(end_));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) error_ = systemErrorText(errno);
+        if (n <= 0) {
+            eof_ = true;
+            return false;
+        }
+        end_ += size_t(n);
+        return true;
+    }
+}
+
+bool DayReader::next(std::string_view& line) {
+    truncated_ = false;
+    size_t scan = begin_;
+    for (;;) {
+        const char* p = buf_.data();
+        size_t i = scan;
+        while (i < end_ && p[i] != '\n' && p[i] != '\r') ++i;
+        if (i < end_ && p[i] == '\r' && i + 1 == end_ && !eof_) {
+            // A CR at the end of the buffer: whether LF follows decides
+            // where the next line starts.
+            const size_t off = i - begin_;
+            if (fill()) {
+                scan = begin_ + off;
+                continue;
+            }
+            p = buf_.data();
+            i = begin_ + off;
+        }
+        if (i < end_) {
+            size_t after = i + 1;
+            if (p[i] == '\r' && after < end_ && p[after] == '\n') ++after;
+            lineStart_ = offset_ + int64_t(begin_);
+            line = std::string_view(p + begin_, i - begin_);
+            begin_ = after;
+            return true;
+        }
+        if (end_ - begin_ >= kMaxLine) {
+            // Too long to be a line of ours: keep its head, skip the rest.
+            static thread_local std::string head;
+            head.assign(p + begin_, kMaxLine);
+            lineStart_ = offset_ + int64_t(begin_);
+            begin_ = end_;
+            for (;;) {
+                if (begin_ == end_ && !fill()) break;
+                const char* q = buf_.data();
+                size_t k = begin_;
+                while (k < end_ && q[k] != '\n' && q[k] != '\r') ++k;
+                if (k == end_) {
+                    begin_ = end_;
+                    continue;
+                }
+                begin_ = k + 1;
+                if (q[k] == '\r') {
+                    if (begin_ == end_) fill();
+                    if (begin_ < end_ && buf_[begin_] == '\n') ++begin_;
+                }
+                break;
+            }
+            truncated_ = true;
+            line = head;
+            return true;
+        }
+        const size_t scanned = end_ - begin_;
+        if (eof_ || !fill()) {
+            if (begin_ == end_) return false;
+            // The last line of the file, without its line end.
+            lineStart_ = offset_ + int64_t(begin_);
+            line = std::string_view(buf_.data() + begin_, end_ - begin_);
+            begin_ = end_;
+            return true;
+        }
+        scan = begin_ + scanned;  // fill() moved the unread bytes to the front
+    }
+}

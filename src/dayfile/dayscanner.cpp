@@ -1,0 +1,177 @@
+#include "dayfile/dayscanner.h"
+
+#include "acquisition/dayfile.h"
+
+#include <QFile>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr size_t kMaxMarker = 64 * 1024;  // longer "#" lines are cut
+
+// Closes the descriptor on every path out of the pass.
+struct Fd {
+    int fd;
+    ~Fd() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+}  // namespace
+
+namespace {
+typedef unsigned char Bytes32 __attribute__((vector_size(32)));
+}
+
+// LF + CR - (CR followed by LF), 32 bytes at a time: each lane adds 0 or 1
+// per step, so 8-bit lanes are summed out every 255 steps.
+#if defined(__x86_64__) && defined(__GNUC__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+int64_t DayScanner::countLineEnds(const char* p, size_t n, bool& prevCR) {
+    if (n == 0) return 0;
+    int64_t ends = (prevCR && p[0] == '\n') ? -1 : 0;
+    size_t i = 0;
+    while (i + 33 <= n) {
+        Bytes32 acc = {};
+        const size_t steps = std::min<size_t>((n - i - 1) / 32, 255);
+        for (size_t s = 0; s < steps; ++s, i += 32) {
+            Bytes32 x, y;
+            std::memcpy(&x, p + i, 32);
+            std::memcpy(&y, p + i + 1, 32);
+            const Bytes32 isLf = (Bytes32)(x == '\n');
+            const Bytes32 isCr = (Bytes32)(x == '\r');
+            const Bytes32 crLf = isCr & (Bytes32)(y == '\n');
+            acc += (isLf | isCr) & ~crLf & 1;
+        }
+        uint64_t lanes[4];
+        std::memcpy(lanes, &acc, 32);
+        for (uint64_t w : lanes) {
+            // Sum the eight bytes of the word.
+            w = (w & 0x00FF00FF00FF00FFull) + ((w >> 8) & 0x00FF00FF00FF00FFull);
+            w = (w & 0x0000FFFF0000FFFFull) + ((w >> 16) & 0x0000FFFF0000FFFFull);
+            w = (w & 0xFFFFFFFFull) + (w >> 32);
+            ends += int64_t(w);
+        }
+    }
+    for (; i + 1 < n; ++i)
+        ends += int64_t(p[i] == '\n') + int64_t(p[i] == '\r') - int64_t((p[i] == '\r') & (p[i + 1] == '\n'));
+    ends += int64_t(p[i] == '\n') + int64_t(p[i] == '\r');
+    prevCR = p[n - 1] == '\r';
+    return ends;
+}
+
+DayScanner::Result DayScanner::scan(const QString& path, bool countLines, const Visitor& visit,
+                                    const Progress& progress) {
+    error_.clear();
+    trailing_ = 0;
+    size_ = 0;
+    Fd f{::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC)};
+    struct stat st {};
+    if (f.fd < 0 || ::fstat(f.fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        error_ = systemErrorText(f.fd < 0 ? errno : EISDIR);
+        return Result::Failed;
+    }
+    size_ = int64_t(st.st_size);
+
+    std::vector<char> buf(std::max<size_t>(readSize_, 1) + kMaxMarker);
+    int64_t base = 0;       // file position of buf[0]
+    size_t end = 0;         // valid bytes in buf
+    bool eof = false;
+    char before = '\n';     // the byte before buf[0] (the file starts a line)
+    size_t cur = 0;         // where the search for "#" goes on
+    size_t countFrom = 0;   // start of the bytes not yet counted
+    bool prevCR = false;
+    int64_t lines = 0;      // lines counted since the previous marker
+    int64_t lineNo = 0;     // lines before the current position
+    int64_t regionStart = 0; // file position after the last marker
+
+    enum class Fill { More, End, Cancel, Fail };
+    // Keeps buf[keepFrom..end) (a line in progress) and reads more behind it.
+    auto refill = [&](size_t keepFrom) -> Fill {
+        if (keepFrom > 0) {
+            before = buf[keepFrom - 1];
+            std::memmove(buf.data(), buf.data() + keepFrom, end - keepFrom);
+            base += int64_t(keepFrom);
+            end -= keepFrom;
+            cur -= keepFrom;
+            countFrom -= keepFrom;
+        }
+        for (;;) {
+            const size_t want = std::min(buf.size() - end, std::max<size_t>(readSize_, 1));
+            const ssize_t n = ::pread(f.fd, buf.data() + end, want, base + int64_t(end));
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                error_ = systemErrorText(errno);
+                return Fill::Fail;
+            }
+            if (n == 0) {
+                eof = true;
+                return Fill::End;
+            }
+            end += size_t(n);
+            if (progress && !progress(base + int64_t(end), size_)) return Fill::Cancel;
+            return Fill::More;
+        }
+    };
+    auto count = [&](size_t to) {
+        if (countLines && to > countFrom) lines += countLineEnds(buf.data() + countFrom, to - countFrom, prevCR);
+        if (to > countFrom) countFrom = to;
+    };
+    auto stop = [](Fill r) { return r == Fill::Cancel ? Result::Cancelled : Result::Failed; };
+
+    if (const Fill r = refill(0); r == Fill::Cancel || r == Fill::Fail) return stop(r);
+    for (;;) {
+        const void* hit = cur < end ? std::memchr(buf.data() + cur, '#', end - cur) : nullptr;
+        if (!hit) {
+            count(end);
+            if (eof) break;
+            cur = end;
+            if (const Fill r = refill(end); r == Fill::Cancel || r == Fill::Fail) return stop(r);
+            continue;
+        }
+        const size_t h = size_t(static_cast<const char*>(hit) - buf.data());
+        const char prev = h == 0 ? before : buf[h - 1];
+        if (prev != '\n' && prev != '\r') {
+            cur = h + 1;
+            continue;
+        }
+        size_t e = h;
+        while (e < end && buf[e] != '\n' && buf[e] != '\r') ++e;
+        // The whole line and, after a CR, the byte that may be its LF.
+        const bool needMore = (e == end || (buf[e] == '\r' && e + 1 == end)) && !eof;
+        if (needMore && e - h < kMaxMarker) {
+            count(h);
+            cur = h;
+            if (const Fill r = refill(h); r == Fill::Cancel || r == Fill::Fail) return stop(r);
+            continue;
+        }
+        count(h);
+        size_t after = e < end ? e + 1 : e;
+        if (e < end && buf[e] == '\r' && after < end && buf[after] == '\n') ++after;
+        lineNo += lines;
+        Marker m;
+        m.line = std::string_view(buf.data() + h, std::min(e - h, kMaxMarker));
+        m.kind = dayformat::classify(m.line);
+        m.lineStart = base + int64_t(h);
+        m.next = base + int64_t(after);
+        m.linesBefore = lines;
+        m.lineNumber = ++lineNo;
+        lines = 0;
+        prevCR = false;
+        cur = countFrom = after;
+        regionStart = m.next;
+        if (!visit(m)) return Result::Stopped;
+    }
+    // A last line without its line end still counts.
+    const char last = end > 0 ? buf[end - 1] : before;
+    const bool open = base + int64_t(end) > regionStart && last != '\n' && last != '\r';
+    trailing_ = lines + (open ? 1 : 0);
+    return Result::Completed;
+}
