@@ -14,7 +14,7 @@ class Workbook {
 public:
     struct Result {
         bool saved = false;  // true only when the file is there, complete
-        QString path;        // the file meant (empty when no folder was found)
+        QString path;        // the file meant (empty when the name or every folder was refused)
         QString error;       // why it was not saved
     };
 
