@@ -1,0 +1,3 @@
+# Playback: the replay logic on its own; the panel through the main window
+# on small day files; against the board simulator on a pseudo-terminal.
+tv_add_test(test_playback_session test_playback_session.cpp)
