@@ -201,19 +201,15 @@ void PlaybackController::Command23_Click() {
 // The replay goes on from entry n - 2 of the index and replays one block,
 // which leaves the count at n - 1.
 void PlaybackController::jump(int64_t n) {
-    if (n <= 2 || !session_.loaded() || !session_.index().hasEntry(n - 2)) {
-        platform().beep(220, 200);
-        return;
-    }
+    if (n <= 2) return platform().beep(220, 200);
     if (refusedWhileRecording()) return;
     switch (session_.jumpTo(n - 2)) {
     case PlaybackSession::Jump::Positioned: break;
-    case PlaybackSession::Jump::NotStored: platform().beep(220, 200); return;
+    case PlaybackSession::Jump::NotStored: return platform().beep(220, 200);
     case PlaybackSession::Jump::OpenFailed:
         platform().beep(220, 200);
-        tell(openFailure(loadedName_, session_.loadedPath()));
-        return;
-    case PlaybackSession::Jump::SeekFailed: stopReplay(); return;
+        return tell(openFailure(loadedName_, session_.loadedPath()));
+    case PlaybackSession::Jump::SeekFailed: return stopReplay();  // the file shrank: as a tick in error
     }
     main_.state.STATOPlayBack = true;
     setPlayed(n - 2);
