@@ -19,6 +19,7 @@
 #include "meters/formvumeter010hz.h"
 #include "meters/gains.h"
 #include "meters/meters.h"
+#include "playback/playbackcontroller.h"
 #include "simulation/simulation.h"
 #include "spectrum/signalplot.h"
 #include "spectrum/spectrumview.h"
@@ -53,6 +54,7 @@ mainfrm::mainfrm(QWidget* parent)
     spectrum = std::make_unique<SpectrumController>(*this);
     meters = std::make_unique<MeterController>(*this);
     simulation = std::make_unique<SimulationController>(*this);
+    replay = std::make_unique<PlaybackController>(*this);
     Segnale().attach(&state, this);
     Form_Load();
 }
@@ -147,6 +149,7 @@ void mainfrm::PlayBack_Click() {
     }
     playback->setHidden(!playback->isHidden());
     playback->raise();
+    if (playback->isHidden()) replay->Command17_Click();
 }
 
 void mainfrm::Form_Load() {
@@ -238,6 +241,7 @@ void mainfrm::showSampleRate(const QString& text) { serial->LCampSec->setText(te
 
 void mainfrm::closeEvent(QCloseEvent* e) {
     cmdClose_Click();
+    replay->Command17_Click();  // also stops a LOAD in progress
     serialLink->shutdown();
     for (QTimer* t : {tmrReceive, TimerPlay, TimerAuto, TimerVisInfo}) t->stop();
     formVuMeter010Hz.close();

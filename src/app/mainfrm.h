@@ -29,6 +29,7 @@ class SerialController;
 class SpectrumController;
 class MeterController;
 class SimulationController;
+class PlaybackController;
 
 class mainfrm : public QMainWindow, public FunctionGenerator::Host {
     Q_OBJECT
@@ -72,6 +73,7 @@ public:
     std::unique_ptr<SpectrumController> spectrum;
     std::unique_ptr<MeterController> meters;
     std::unique_ptr<SimulationController> simulation;
+    std::unique_ptr<PlaybackController> replay;
 
     // Actions other parts run.
     void btn_generate_Click();

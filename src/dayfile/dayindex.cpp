@@ -23,7 +23,7 @@ DayIndex::Outcome DayIndex::build(const QString& path, const Options& options, c
     entries_.push_back(0);
     bool started = false;
     bool malformed = false;
-    DayScanner scanner;
+    DayScanner scanner(options.readSize);
     const auto visit = [&](const DayScanner::Marker& m) {
         switch (m.kind) {
         case LineKind::BlockEnd: {

@@ -28,6 +28,8 @@ public:
         // A block line must carry "Tick" followed by a whole number, not
         // just the word, to be accepted.
         bool requireTickNumber = true;
+        // Bytes per read of the file; progress is reported after each.
+        size_t readSize = 4 << 20;
     };
 
     // Called with the block lines counted so far, at every read of the

@@ -1,0 +1,56 @@
+#pragma once
+// The playback panel of the main window: LOAD, PLAY, PAUSE, RIPRENDI, the
+// steps and jumps, CHIUDI, the pace and the playback timer's tick. The
+// indexing and the reading live in PlaybackSession; this class wires them
+// to the panel and feeds the replayed samples into the sample buffer, so
+// each block is drawn, transformed and metered as live data is.
+#include "playback/playbacksession.h"
+
+#include <QObject>
+#include <cstdint>
+
+class mainfrm;
+
+class PlaybackController : public QObject {
+    Q_OBJECT
+public:
+    explicit PlaybackController(mainfrm& main);
+
+    void Command14_Click();  // "LOAD"
+    void Command12_Click();  // "PLAY"
+    void Command13_Click();  // "PAUSE"
+    void Command15_Click();  // "RIPRENDI"
+    void Command16_Click();  // ">"
+    void Command22_Click();  // "<"
+    void Command23_Click();  // "Vai Alla trasformata"
+    void Command17_Click();  // "CHIUDI", also run when the menu hides the panel
+    void Command18_Click();  // "Massima"
+    void HScroll1_Change();  // pace
+    void TimerPlay_Timer();  // one playback tick: one recorded block
+
+    PlaybackSession& session() { return session_; }
+    bool isLoading() const { return loading_; }
+
+private:
+    QString dayName() const;
+    QString dayPath() const;
+    // Why a day's file could not be opened, for the message line.
+    QString openFailure(const QString& name, const QString& path) const;
+    // Playback and recording exclude each other: true (and the message
+    // line says why) while recording.
+    bool refusedWhileRecording();
+    void jump(int64_t n);
+    void stopReplay();
+    void showIndex();
+    void setPlayed(int64_t n);
+    // A refusal, on the message line.
+    void tell(const QString& text);
+
+    mainfrm& main_;
+    PlaybackSession session_;
+    QString loadedName_;  // the file of the last LOAD, as the user named it
+    int64_t played_ = 0;  // LtrasformateAnalizzate
+    bool inTick_ = false;
+    bool loading_ = false;
+    bool cancelLoad_ = false;
+};

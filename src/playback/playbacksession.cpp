@@ -1,0 +1,85 @@
+#include "playback/playbacksession.h"
+
+#include "app/numbers.h"
+#include "dayfile/dayformat.h"
+
+#include <limits>
+
+namespace playback {
+
+QString fileName(const QString& anno, const QString& mese, const QString& giorno) {
+    return QStringLiteral("DATA/TERRAVIGIL") + anno + u'-' + mese + u'-' + giorno + QStringLiteral(".txt");
+}
+
+bool namesDayFile(const QString& anno, const QString& mese, const QString& giorno) {
+    for (const QString* part : {&anno, &mese, &giorno})
+        if (part->contains(u'/') || part->contains(u'\\') || part->contains(QChar(0))) return false;
+    return true;
+}
+
+}  // namespace playback
+
+namespace {
+
+// Int of the number in a sample line, as a 16-bit sample.
+std::optional<int16_t> sampleValue(std::string_view line) {
+    if (const auto v = dayformat::parseInteger(line)) {
+        if (*v < std::numeric_limits<int16_t>::min() || *v > std::numeric_limits<int16_t>::max())
+            return std::nullopt;
+        return int16_t(*v);
+    }
+    if (const auto d = dayformat::parseNumber(line)) return num::toInt16(num::Int(*d));
+    return std::nullopt;
+}
+
+}  // namespace
+
+DayIndex::Outcome PlaybackSession::load(const QString& path, const DayIndex::Progress& progress) {
+    close();
+    loaded_ = false;
+    indexPath_ = path;
+    const DayIndex::Outcome outcome = index_.build(path, loadOptions, progress);
+    loaded_ = outcome == DayIndex::Outcome::Completed;
+    return outcome;
+}
+
+bool PlaybackSession::open(const QString& path) {
+    readerPath_ = path;
+    return reader_.open(path);
+}
+
+void PlaybackSession::close() { reader_.close(); }
+
+PlaybackSession::Step PlaybackSession::playBlock(const std::function<void(int16_t)>& sample, Block& block) {
+    std::string_view line;
+    while (reader_.next(line)) {
+        switch (dayformat::classify(line)) {
+        case dayformat::LineKind::Sample: {
+            const auto v = sampleValue(line);
+            if (!v) return Step::Error;
+            sample(*v);  // may run events: `line` is not used after this
+            break;
+        }
+        case dayformat::LineKind::BlockEnd: {
+            const dayformat::BlockFields f = dayformat::blockFields(line);
+            if (!f.hasOpenParen() || !f.tick || !f.offset) return Step::Error;
+            block.time = dayformat::text(*f.time);
+            block.offset = dayformat::text(*f.offset);
+            return Step::Block;
+        }
+        default:
+            break;
+        }
+    }
+    return reader_.failed() ? Step::Error : Step::End;
+}
+
+PlaybackSession::Jump PlaybackSession::jumpTo(int64_t entry) {
+    if (!loaded_ || entry < 1 || !index_.hasEntry(entry)) return Jump::NotStored;
+    if (!reader_.isOpen()) {
+        if (!open(indexPath_)) return Jump::OpenFailed;
+    } else if (readerPath_ != indexPath_) {
+        return Jump::NotStored;  // the positions belong to another day's file
+    }
+    return reader_.seek(index_.entry(entry)) ? Jump::Positioned : Jump::SeekFailed;
+}
