@@ -28,7 +28,6 @@ struct Plan {
     int offset = -512;            // added to every reading, written in the block lines
     uint32_t startTick = 1000000; // millisecond counter at the start
     int32_t firstBlock = 1;       // number of the first block line
-    int partialTail = 0;          // samples after the last block before the end line
     boardsim::SignalConfig signal;  // its sampleRate is the line's sample rate
     std::vector<Gap> gaps;
 };
