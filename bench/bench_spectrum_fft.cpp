@@ -101,8 +101,8 @@ void BM_FftPlain(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_Fft)->Arg(1024)->Arg(16384);
+BENCHMARK(BM_Fft)->Arg(512)->Arg(1024)->Arg(4096)->Arg(16384);
 BENCHMARK(BM_FftPlain)->Arg(1024)->Arg(16384);
-BENCHMARK(BM_Fftw)->Arg(1024)->Arg(16384);
-BENCHMARK(BM_FftOverFftw)->Arg(1024)->Arg(16384)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Fftw)->Arg(512)->Arg(1024)->Arg(4096)->Arg(16384);
+BENCHMARK(BM_FftOverFftw)->Arg(512)->Arg(1024)->Arg(4096)->Arg(16384)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();
