@@ -3,7 +3,6 @@
 #include <array>
 #include <cmath>
 #include <cstring>
-#include <memory>
 #include <mutex>
 #include <new>
 #include <utility>
@@ -38,8 +37,8 @@ void bitReversal(int n, Swap&& swap) {
     }
 }
 
-// One butterfly: entry (ar, ai) and entry (br, bi) half a group later,
-// with twiddle (ur, ui). T is double or a vector of doubles: each lane does
+// One butterfly: entry (ar, ai) and entry (br, bi) half a group later, with
+// twiddle (ur, ui). T is double or a vector of doubles: each lane does
 // exactly the scalar operations, so the results are the same bits.
 template <typename T>
 [[gnu::always_inline]] inline void butterfly(T& ar, T& ai, T& br, T& bi, const T& ur, const T& ui) {
@@ -51,38 +50,36 @@ template <typename T>
     ai = ai + ti;
 }
 
-struct AlignedFree {
-    void operator()(double* p) const { ::operator delete[](p, std::align_val_t(64)); }
-};
-using AlignedDoubles = std::unique_ptr<double[], AlignedFree>;
+constexpr std::align_val_t kAlign{64};
 
-AlignedDoubles allocate(size_t count) {
-    return AlignedDoubles(static_cast<double*>(::operator new[](count * sizeof(double), std::align_val_t(64))));
+double* allocate(size_t count) {
+    return static_cast<double*>(::operator new[](count * sizeof(double), kAlign));
 }
+
+struct FreeTable {
+    void operator()(double* p) const { ::operator delete[](p, kAlign); }
+};
 
 // Everything the fast version needs for one length, built once.
 struct Plan {
-    // The bit-reversed order in groups of four: the inputs p, p + n/2,
-    // p + n/4, p + 3n/4 are entries groupAt[p] .. groupAt[p] + 3 after the
-    // reordering (groupAt[p] = 4 * reverse(p) over log2(n) - 2 bits).
+    // The reordering by groups of four: inputs p, p + n/2, p + n/4 and
+    // p + 3n/4 become entries groupAt[p] .. groupAt[p] + 3.
     std::vector<int> groupAt;
     // Twiddles of the pass with half-length h at [h, 2h): UR and UI for
     // J = 1..h, as the recurrence produces them.
-    AlignedDoubles ur, ui;
+    std::unique_ptr<double[], FreeTable> ur, ui;
 };
 
 Plan buildPlan(int n) {
     Plan p;
-    if (n >= 4) {
-        auto order = std::vector<int>(size_t(n));
-        for (int i = 0; i < n; ++i) order[size_t(i)] = i;
-        bitReversal(n, [&](int i, int j) { std::swap(order[size_t(i)], order[size_t(j)]); });
-        // order[k] is the input that the reordering brings to entry k.
-        p.groupAt.resize(size_t(n / 4));
-        for (int k = 0; k < n; k += 4) p.groupAt[size_t(order[size_t(k)])] = k;
-    }
-    p.ur = allocate(size_t(n));
-    p.ui = allocate(size_t(n));
+    auto order = std::vector<int>(size_t(n));
+    for (int i = 0; i < n; ++i) order[size_t(i)] = i;
+    bitReversal(n, [&](int i, int j) { std::swap(order[size_t(i)], order[size_t(j)]); });
+    p.groupAt.resize(size_t(n / 4));
+    for (int k = 0; k + 3 < n; k += 4) p.groupAt[size_t(order[size_t(k)])] = k;
+
+    p.ur.reset(allocate(size_t(n)));
+    p.ui.reset(allocate(size_t(n)));
     for (int le2 = 1; le2 < n; le2 *= 2) {
         double ur = 1.0, ui = 0.0;
         const double sr = std::cos(kPi / le2);
@@ -107,12 +104,24 @@ const Plan& planFor(int n) {
 }
 
 typedef double Vec4 __attribute__((vector_size(32)));
+typedef double Vec8 __attribute__((vector_size(64)));
 
-// Vectors travel by reference and the helpers are always inlined: no vector
-// crosses a call, whichever instruction set a clone is built for.
-[[gnu::always_inline]] inline void load(Vec4& v, const double* p) { std::memcpy(&v, p, sizeof v); }
-[[gnu::always_inline]] inline void store(double* p, const Vec4& v) { std::memcpy(p, &v, sizeof v); }
-[[gnu::always_inline]] inline void splat(Vec4& v, double x) { v = Vec4{x, x, x, x}; }
+template <typename V>
+constexpr int lanesOf = int(sizeof(V) / sizeof(double));
+
+// Vectors travel by reference and every helper is inlined into the entry
+// point built for one instruction set: no vector crosses a call.
+template <typename V>
+[[gnu::always_inline]] inline void load(V& v, const double* p) { std::memcpy(&v, p, sizeof v); }
+template <typename V>
+[[gnu::always_inline]] inline void store(double* p, const V& v) { std::memcpy(p, &v, sizeof v); }
+template <typename T>
+[[gnu::always_inline]] inline void splat(T& v, double x) {
+    if constexpr (lanesOf<T> == 1)
+        v = x;
+    else
+        for (int k = 0; k < lanesOf<T>; ++k) v[k] = x;
+}
 
 // Rows a, b, c, d become columns.
 [[gnu::always_inline]] inline void transpose(Vec4& a, Vec4& b, Vec4& c, Vec4& d) {
@@ -126,84 +135,100 @@ typedef double Vec4 __attribute__((vector_size(32)));
     d = __builtin_shufflevector(ab1, cd1, 2, 3, 6, 7);
 }
 
-// The reordering and passes 1 and 2 in one sweep, from (re, im) into
-// (dr, di): each group of four reordered entries takes the two butterflies of
-// pass 1 and the two of pass 2 in registers. Reading the inputs in order and
-// writing each group whole avoids the cache misses of swapping in place.
+// Groups p .. p + lanes - 1 of the reordering: load their inputs, which lie
+// in order, take the two butterflies of pass 1 and the two of pass 2 in
+// registers (pass 1 J = 1 twiddle u1; pass 2 J = 1 and J = 2 twiddles u2, v2),
+// and write each group whole where the reordering puts it.
+template <typename T>
+[[gnu::always_inline]] inline void firstTwoOfGroups(const double* re, const double* im, double* dr, double* di,
+                                                    int q, const int* at, int p, const T (&u)[6]) {
+    T r0, r1, r2, r3, i0, i1, i2, i3;
+    if constexpr (lanesOf<T> == 1) {
+        r0 = re[p], r1 = re[p + 2 * q], r2 = re[p + q], r3 = re[p + 3 * q];
+        i0 = im[p], i1 = im[p + 2 * q], i2 = im[p + q], i3 = im[p + 3 * q];
+    } else {
+        load(r0, re + p), load(r1, re + p + 2 * q), load(r2, re + p + q), load(r3, re + p + 3 * q);
+        load(i0, im + p), load(i1, im + p + 2 * q), load(i2, im + p + q), load(i3, im + p + 3 * q);
+    }
+    butterfly(r0, i0, r1, i1, u[0], u[1]);
+    butterfly(r2, i2, r3, i3, u[0], u[1]);
+    butterfly(r0, i0, r2, i2, u[2], u[3]);
+    butterfly(r1, i1, r3, i3, u[4], u[5]);
+    if constexpr (lanesOf<T> == 1) {
+        double* gr = dr + at[p];
+        double* gi = di + at[p];
+        gr[0] = r0, gr[1] = r1, gr[2] = r2, gr[3] = r3;
+        gi[0] = i0, gi[1] = i1, gi[2] = i2, gi[3] = i3;
+    } else {
+        // Lane k holds group p + k: turn lanes into groups.
+        transpose(r0, r1, r2, r3);
+        transpose(i0, i1, i2, i3);
+        store(dr + at[p], r0), store(dr + at[p + 1], r1), store(dr + at[p + 2], r2), store(dr + at[p + 3], r3);
+        store(di + at[p], i0), store(di + at[p + 1], i1), store(di + at[p + 2], i2), store(di + at[p + 3], i3);
+    }
+}
+
+// The reordering and passes 1 and 2 in one sweep, from (re, im) into the
+// scratch (dr, di). Reading the inputs in order and writing groups whole
+// avoids the cache misses of swapping in place at power-of-two strides.
 template <typename T>
 [[gnu::always_inline]] inline void reorderFirstTwo(const Plan& plan, const double* re, const double* im,
                                                    double* dr, double* di, int n) {
-    const int q = n / 4;
-    constexpr int lanes = sizeof(T) / sizeof(double);
-    T u1r, u1i, u2r, u2i, v2r, v2i;  // pass 1 J = 1; pass 2 J = 1 and J = 2
-    if constexpr (lanes == 1) {
-        u1r = plan.ur[1], u1i = plan.ui[1], u2r = plan.ur[2], u2i = plan.ui[2], v2r = plan.ur[3], v2i = plan.ui[3];
-    } else {
-        splat(u1r, plan.ur[1]), splat(u1i, plan.ui[1]), splat(u2r, plan.ur[2]);
-        splat(u2i, plan.ui[2]), splat(v2r, plan.ur[3]), splat(v2i, plan.ui[3]);
+    T u[6];
+    for (int k = 0; k < 3; ++k) {
+        splat(u[2 * k], plan.ur[size_t(k + 1)]);
+        splat(u[2 * k + 1], plan.ui[size_t(k + 1)]);
     }
+    const int q = n / 4, e = n / 8;
+    constexpr int lanes = lanesOf<T>;
     const int* at = plan.groupAt.data();
-    for (int p = 0; p < q; p += lanes) {
-        T r0, r1, r2, r3, i0, i1, i2, i3;
-        if constexpr (lanes == 1) {
-            r0 = re[p], r1 = re[p + 2 * q], r2 = re[p + q], r3 = re[p + 3 * q];
-            i0 = im[p], i1 = im[p + 2 * q], i2 = im[p + q], i3 = im[p + 3 * q];
-        } else {
-            load(r0, re + p), load(r1, re + p + 2 * q), load(r2, re + p + q), load(r3, re + p + 3 * q);
-            load(i0, im + p), load(i1, im + p + 2 * q), load(i2, im + p + q), load(i3, im + p + 3 * q);
+    if (lanes > 1 && e >= lanes) {
+        // Groups p and p + n/8 are neighbours after the reordering: writing
+        // them together fills whole cache lines.
+        for (int p = 0; p < e; p += lanes) {
+            firstTwoOfGroups(re, im, dr, di, q, at, p, u);
+            firstTwoOfGroups(re, im, dr, di, q, at, p + e, u);
         }
-        butterfly(r0, i0, r1, i1, u1r, u1i);
-        butterfly(r2, i2, r3, i3, u1r, u1i);
-        butterfly(r0, i0, r2, i2, u2r, u2i);
-        butterfly(r1, i1, r3, i3, v2r, v2i);
-        if constexpr (lanes == 1) {
-            double* gr = dr + at[p];
-            double* gi = di + at[p];
-            gr[0] = r0, gr[1] = r1, gr[2] = r2, gr[3] = r3;
-            gi[0] = i0, gi[1] = i1, gi[2] = i2, gi[3] = i3;
-        } else {
-            // Lane k holds group p + k: turn lanes into groups.
-            transpose(r0, r1, r2, r3);
-            transpose(i0, i1, i2, i3);
-            store(dr + at[p], r0), store(dr + at[p + 1], r1), store(dr + at[p + 2], r2), store(dr + at[p + 3], r3);
-            store(di + at[p], i0), store(di + at[p + 1], i1), store(di + at[p + 2], i2), store(di + at[p + 3], i3);
-        }
+    } else {
+        for (int p = 0; p < q; p += lanes) firstTwoOfGroups(re, im, dr, di, q, at, p, u);
     }
 }
 
-// One pass with half-length h (a multiple of 4) from (sr, si) into (dr, di),
-// which may be the same arrays: for every group, the butterflies J = 1..h
-// run over contiguous entries.
-[[gnu::always_inline]] inline void onePass(const Plan& plan, const double* sr, const double* si, double* dr,
-                                           double* di, int n, int h) {
+// One pass with half-length h (a multiple of the lanes), in place: for every
+// group, the butterflies J = 1..h run over contiguous entries.
+template <typename V>
+[[gnu::always_inline]] inline void onePass(const Plan& plan, double* xr, double* xi, int n, int h) {
     const double* tur = plan.ur.get() + h;
     const double* tui = plan.ui.get() + h;
     for (int base = 0; base < n; base += 2 * h) {
-        for (int j = base; j < base + h; j += 4) {
-            Vec4 ur, ui, ar, ai, br, bi;
-            load(ur, tur + (j - base)), load(ui, tui + (j - base));
-            load(ar, sr + j), load(ai, si + j), load(br, sr + j + h), load(bi, si + j + h);
+        for (int J = 0; J < h; J += lanesOf<V>) {
+            double* r = xr + base + J;
+            double* i = xi + base + J;
+            V ur, ui, ar, ai, br, bi;
+            load(ur, tur + J), load(ui, tui + J);
+            load(ar, r), load(ai, i), load(br, r + h), load(bi, i + h);
             butterfly(ar, ai, br, bi, ur, ui);
-            store(dr + j, ar), store(di + j, ai), store(dr + j + h, br), store(di + j + h, bi);
+            store(r, ar), store(i, ai), store(r + h, br), store(i + h, bi);
         }
     }
 }
 
-// The passes with half-lengths h and 2h in one sweep: the four entries
-// j, j + h, j + 2h, j + 3h of a group of 4h take their pass-h butterflies,
-// then their pass-2h butterflies, in registers.
-[[gnu::always_inline]] inline void twoPasses(const Plan& plan, const double* sr, const double* si, double* dr,
-                                             double* di, int n, int h) {
+// The passes with half-lengths h and 2h in one sweep, in place: the entries
+// J, J + h, J + 2h, J + 3h of a group of 4h take their two butterflies of
+// pass h, then their two of pass 2h, in registers.
+template <typename V>
+[[gnu::always_inline]] inline void twoPasses(const Plan& plan, double* xr, double* xi, int n, int h) {
     const double* t1r = plan.ur.get() + h;
     const double* t1i = plan.ui.get() + h;
     const double* t2r = plan.ur.get() + 2 * h;
     const double* t2i = plan.ui.get() + 2 * h;
     for (int base = 0; base < n; base += 4 * h) {
-        for (int j = base; j < base + h; j += 4) {
-            const int J = j - base;
-            Vec4 r0, r1, r2, r3, i0, i1, i2, i3, ur, ui;
-            load(r0, sr + j), load(r1, sr + j + h), load(r2, sr + j + 2 * h), load(r3, sr + j + 3 * h);
-            load(i0, si + j), load(i1, si + j + h), load(i2, si + j + 2 * h), load(i3, si + j + 3 * h);
+        for (int J = 0; J < h; J += lanesOf<V>) {
+            double* r = xr + base + J;
+            double* i = xi + base + J;
+            V r0, r1, r2, r3, i0, i1, i2, i3, ur, ui;
+            load(r0, r), load(r1, r + h), load(r2, r + 2 * h), load(r3, r + 3 * h);
+            load(i0, i), load(i1, i + h), load(i2, i + 2 * h), load(i3, i + 3 * h);
             load(ur, t1r + J), load(ui, t1i + J);
             butterfly(r0, i0, r1, i1, ur, ui);
             butterfly(r2, i2, r3, i3, ur, ui);
@@ -211,63 +236,79 @@ template <typename T>
             butterfly(r0, i0, r2, i2, ur, ui);
             load(ur, t2r + J + h), load(ui, t2i + J + h);
             butterfly(r1, i1, r3, i3, ur, ui);
-            store(dr + j, r0), store(dr + j + h, r1), store(dr + j + 2 * h, r2), store(dr + j + 3 * h, r3);
-            store(di + j, i0), store(di + j + h, i1), store(di + j + 2 * h, i2), store(di + j + 3 * h, i3);
+            store(r, r0), store(r + h, r1), store(r + 2 * h, r2), store(r + 3 * h, r3);
+            store(i, i0), store(i + h, i1), store(i + 2 * h, i2), store(i + 3 * h, i3);
         }
     }
 }
 
-// Passes whose half-lengths are both up to this go two per sweep; fusing
-// longer ones was measured slower.
-constexpr int kFuseUpTo = 256;
-
-// The whole transform of n >= 4 entries through the scratch arrays (sr, si),
-// ending in (re, im). Built for AVX2 as well where the processor has it; the
-// same operations either way, so the same bits.
-#if defined(__x86_64__) && defined(__GNUC__)
-__attribute__((target_clones("avx2", "default")))
-#endif
-void run(const Plan& plan, double* re, double* im, double* sr, double* si, int n) {
+// The whole transform of n >= 4 entries: reordering and passes 1 and 2 into
+// the scratch (sr, si), the remaining passes two per sweep there, the result
+// copied back. V is the widest vector of the instruction set; passes shorter
+// than its lanes use Vec4.
+template <typename V>
+[[gnu::always_inline]] inline void runWith(const Plan& plan, double* re, double* im, double* sr, double* si,
+                                           int n) {
     if (n >= 16)
         reorderFirstTwo<Vec4>(plan, re, im, sr, si, n);
     else
         reorderFirstTwo<double>(plan, re, im, sr, si, n);
-    if (n == 4) {
-        std::memcpy(re, sr, 4 * sizeof(double));
-        std::memcpy(im, si, 4 * sizeof(double));
-        return;
-    }
     for (int h = 4; h < n;) {
-        const bool fuse = 4 * h <= n && 2 * h <= kFuseUpTo;
-        const bool last = (fuse ? 4 * h : 2 * h) == n;
-        double* dr = last ? re : sr;
-        double* di = last ? im : si;
-        if (fuse) {
-            twoPasses(plan, sr, si, dr, di, n, h);
+        const bool wide = h >= lanesOf<V>;
+        if (4 * h <= n) {
+            if (wide)
+                twoPasses<V>(plan, sr, si, n, h);
+            else
+                twoPasses<Vec4>(plan, sr, si, n, h);
             h *= 4;
         } else {
-            onePass(plan, sr, si, dr, di, n, h);
+            if (wide)
+                onePass<V>(plan, sr, si, n, h);
+            else
+                onePass<Vec4>(plan, sr, si, n, h);
             h *= 2;
         }
     }
+    std::memcpy(re, sr, sizeof(double) * size_t(n));
+    std::memcpy(im, si, sizeof(double) * size_t(n));
 }
 
-// Per-thread scratch, grown to the longest length used on the thread.
-double* threadScratch(int n) {
-    thread_local AlignedDoubles buffer;
-    thread_local int capacity = 0;
-    if (capacity < n) {
-        buffer = allocate(2 * size_t(n));
-        capacity = n;
-    }
-    return buffer.get();
+// One entry point per instruction set, chosen once; the same operations in
+// every one, so the same bits (this file is built without contraction into
+// fused multiply-adds).
+using Run = void (*)(const Plan&, double*, double*, double*, double*, int);
+
+void runPortable(const Plan& plan, double* re, double* im, double* sr, double* si, int n) {
+    runWith<Vec4>(plan, re, im, sr, si, n);
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+__attribute__((target("avx2"))) void runAvx2(const Plan& plan, double* re, double* im, double* sr, double* si,
+                                             int n) {
+    runWith<Vec4>(plan, re, im, sr, si, n);
+}
+__attribute__((target("avx512f"))) void runAvx512(const Plan& plan, double* re, double* im, double* sr,
+                                                  double* si, int n) {
+    runWith<Vec8>(plan, re, im, sr, si, n);
+}
+#endif
+
+Run chooseRun() {
+#if defined(__x86_64__) && defined(__GNUC__)
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx512f")) return runAvx512;
+    if (__builtin_cpu_supports("avx2")) return runAvx2;
+#endif
+    return runPortable;
 }
 
 }  // namespace
 
+void Workspace::Free::operator()(double* p) const { FreeTable()(p); }
+
 bool validLength(int n) { return n >= 1 && n <= kMaxLength && (n & (n - 1)) == 0; }
 
-bool transform(std::span<double> reSpan, std::span<double> imSpan, int n) {
+bool transform(std::span<double> reSpan, std::span<double> imSpan, int n, Workspace& scratch) {
     if (!accept(reSpan, imSpan, n)) return false;
     double* re = reSpan.data();
     double* im = imSpan.data();
@@ -277,9 +318,18 @@ bool transform(std::span<double> reSpan, std::span<double> imSpan, int n) {
         butterfly(re[0], im[0], re[1], im[1], plan.ur[1], plan.ui[1]);
         return true;
     }
-    double* scratch = threadScratch(n);
-    run(plan, re, im, scratch, scratch + n, n);
+    if (scratch.capacity_ < n) {
+        scratch.buffer_.reset(allocate(2 * size_t(n)));
+        scratch.capacity_ = n;
+    }
+    static const Run run = chooseRun();
+    run(plan, re, im, scratch.buffer_.get(), scratch.buffer_.get() + n, n);
     return true;
+}
+
+bool transform(std::span<double> re, std::span<double> im, int n) {
+    thread_local Workspace scratch;
+    return transform(re, im, n, scratch);
 }
 
 bool transformPlain(std::span<double> reSpan, std::span<double> imSpan, int n) {
