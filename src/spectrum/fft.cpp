@@ -62,9 +62,11 @@ struct FreeTable {
 
 // Everything the fast version needs for one length, built once.
 struct Plan {
-    // The reordering by groups of four: inputs p, p + n/2, p + n/4 and
-    // p + 3n/4 become entries groupAt[p] .. groupAt[p] + 3.
-    std::vector<int> groupAt;
+    // The reordering by groups of four entries: a group starting with input
+    // p holds inputs p, p + n/2, p + n/4, p + 3n/4. For n >= 16, the groups
+    // written at entries 4b, 4b + n/2, 4b + n/4 and 4b + 3n/4 (b < n/16)
+    // start with the inputs firstInput[b] .. firstInput[b] + 3.
+    std::vector<int> firstInput;
     // Twiddles of the pass with half-length h at [h, 2h): UR and UI for
     // J = 1..h, as the recurrence produces them.
     std::unique_ptr<double[], FreeTable> ur, ui;
@@ -75,8 +77,8 @@ Plan buildPlan(int n) {
     auto order = std::vector<int>(size_t(n));
     for (int i = 0; i < n; ++i) order[size_t(i)] = i;
     bitReversal(n, [&](int i, int j) { std::swap(order[size_t(i)], order[size_t(j)]); });
-    p.groupAt.resize(size_t(n / 4));
-    for (int k = 0; k + 3 < n; k += 4) p.groupAt[size_t(order[size_t(k)])] = k;
+    // order[k] is the input that the reordering brings to entry k.
+    for (int k = 0; k < n; k += 16) p.firstInput.push_back(4 * order[size_t(k)]);
 
     p.ur.reset(allocate(size_t(n)));
     p.ui.reset(allocate(size_t(n)));
@@ -135,14 +137,13 @@ template <typename T>
     d = __builtin_shufflevector(ab1, cd1, 2, 3, 6, 7);
 }
 
-// Groups p .. p + lanes - 1 of the reordering: load their inputs, which lie
-// in order, take the two butterflies of pass 1 and the two of pass 2 in
-// registers (pass 1 J = 1 twiddle u1; pass 2 J = 1 and J = 2 twiddles u2, v2),
-// and write each group whole where the reordering puts it.
+// The inputs p, p + n/2, p + n/4, p + 3n/4 of a group (in lanes: of groups
+// starting with inputs p, p + 1, ...), taken through the two butterflies of
+// pass 1 and the two of pass 2 in registers. Twiddles u: pass 1 J = 1,
+// pass 2 J = 1 and J = 2.
 template <typename T>
-[[gnu::always_inline]] inline void firstTwoOfGroups(const double* re, const double* im, double* dr, double* di,
-                                                    int q, const int* at, int p, const T (&u)[6]) {
-    T r0, r1, r2, r3, i0, i1, i2, i3;
+[[gnu::always_inline]] inline void firstTwo(const double* re, const double* im, int p, int q, const T (&u)[6],
+                                            T& r0, T& r1, T& r2, T& r3, T& i0, T& i1, T& i2, T& i3) {
     if constexpr (lanesOf<T> == 1) {
         r0 = re[p], r1 = re[p + 2 * q], r2 = re[p + q], r3 = re[p + 3 * q];
         i0 = im[p], i1 = im[p + 2 * q], i2 = im[p + q], i3 = im[p + 3 * q];
@@ -154,23 +155,12 @@ template <typename T>
     butterfly(r2, i2, r3, i3, u[0], u[1]);
     butterfly(r0, i0, r2, i2, u[2], u[3]);
     butterfly(r1, i1, r3, i3, u[4], u[5]);
-    if constexpr (lanesOf<T> == 1) {
-        double* gr = dr + at[p];
-        double* gi = di + at[p];
-        gr[0] = r0, gr[1] = r1, gr[2] = r2, gr[3] = r3;
-        gi[0] = i0, gi[1] = i1, gi[2] = i2, gi[3] = i3;
-    } else {
-        // Lane k holds group p + k: turn lanes into groups.
-        transpose(r0, r1, r2, r3);
-        transpose(i0, i1, i2, i3);
-        store(dr + at[p], r0), store(dr + at[p + 1], r1), store(dr + at[p + 2], r2), store(dr + at[p + 3], r3);
-        store(di + at[p], i0), store(di + at[p + 1], i1), store(di + at[p + 2], i2), store(di + at[p + 3], i3);
-    }
 }
 
 // The reordering and passes 1 and 2 in one sweep, from (re, im) into the
-// scratch (dr, di). Reading the inputs in order and writing groups whole
-// avoids the cache misses of swapping in place at power-of-two strides.
+// scratch (dr, di). Each step reads four inputs at four places and writes
+// four whole groups at four places that advance in order, which avoids the
+// cache misses of swapping in place at power-of-two strides.
 template <typename T>
 [[gnu::always_inline]] inline void reorderFirstTwo(const Plan& plan, const double* re, const double* im,
                                                    double* dr, double* di, int n) {
@@ -179,18 +169,29 @@ template <typename T>
         splat(u[2 * k], plan.ur[size_t(k + 1)]);
         splat(u[2 * k + 1], plan.ui[size_t(k + 1)]);
     }
-    const int q = n / 4, e = n / 8;
-    constexpr int lanes = lanesOf<T>;
-    const int* at = plan.groupAt.data();
-    if (lanes > 1 && e >= lanes) {
-        // Groups p and p + n/8 are neighbours after the reordering: writing
-        // them together fills whole cache lines.
-        for (int p = 0; p < e; p += lanes) {
-            firstTwoOfGroups(re, im, dr, di, q, at, p, u);
-            firstTwoOfGroups(re, im, dr, di, q, at, p + e, u);
+    const int q = n / 4;
+    T r0, r1, r2, r3, i0, i1, i2, i3;
+    if constexpr (lanesOf<T> == 1) {
+        // n = 4 or 8: the group starting with input p is entries 4p .. 4p + 3.
+        for (int p = 0; p < q; ++p) {
+            firstTwo(re, im, p, q, u, r0, r1, r2, r3, i0, i1, i2, i3);
+            double* gr = dr + 4 * p;
+            double* gi = di + 4 * p;
+            gr[0] = r0, gr[1] = r1, gr[2] = r2, gr[3] = r3;
+            gi[0] = i0, gi[1] = i1, gi[2] = i2, gi[3] = i3;
         }
     } else {
-        for (int p = 0; p < q; p += lanes) firstTwoOfGroups(re, im, dr, di, q, at, p, u);
+        for (int b = 0; b < n / 16; ++b) {
+            firstTwo(re, im, plan.firstInput[size_t(b)], q, u, r0, r1, r2, r3, i0, i1, i2, i3);
+            // Lane k holds the group starting with input firstInput[b] + k:
+            // turn lanes into groups.
+            transpose(r0, r1, r2, r3);
+            transpose(i0, i1, i2, i3);
+            double* gr = dr + 4 * b;
+            double* gi = di + 4 * b;
+            store(gr, r0), store(gr + 2 * q, r1), store(gr + q, r2), store(gr + 3 * q, r3);
+            store(gi, i0), store(gi + 2 * q, i1), store(gi + q, i2), store(gi + 3 * q, i3);
+        }
     }
 }
 
@@ -242,10 +243,36 @@ template <typename V>
     }
 }
 
+// The passes with half-lengths from h up to (not including) end, over len
+// entries in place, two per sweep where both fit. V is the widest vector of
+// the instruction set; passes shorter than its lanes use Vec4.
+template <typename V>
+[[gnu::always_inline]] inline void passes(const Plan& plan, double* xr, double* xi, int len, int h, int end) {
+    while (h < end) {
+        const bool wide = h >= lanesOf<V>;
+        if (4 * h <= end) {
+            if (wide)
+                twoPasses<V>(plan, xr, xi, len, h);
+            else
+                twoPasses<Vec4>(plan, xr, xi, len, h);
+            h *= 4;
+        } else {
+            if (wide)
+                onePass<V>(plan, xr, xi, len, h);
+            else
+                onePass<Vec4>(plan, xr, xi, len, h);
+            h *= 2;
+        }
+    }
+}
+
+// Entries of one block fit the first-level cache together with the twiddles
+// of the passes that stay inside it.
+constexpr int kBlock = 1024;
+
 // The whole transform of n >= 4 entries: reordering and passes 1 and 2 into
-// the scratch (sr, si), the remaining passes two per sweep there, the result
-// copied back. V is the widest vector of the instruction set; passes shorter
-// than its lanes use Vec4.
+// the scratch (sr, si), the passes that stay within a block one block at a
+// time, the longer ones over everything, the result copied back.
 template <typename V>
 [[gnu::always_inline]] inline void runWith(const Plan& plan, double* re, double* im, double* sr, double* si,
                                            int n) {
@@ -253,22 +280,12 @@ template <typename V>
         reorderFirstTwo<Vec4>(plan, re, im, sr, si, n);
     else
         reorderFirstTwo<double>(plan, re, im, sr, si, n);
-    for (int h = 4; h < n;) {
-        const bool wide = h >= lanesOf<V>;
-        if (4 * h <= n) {
-            if (wide)
-                twoPasses<V>(plan, sr, si, n, h);
-            else
-                twoPasses<Vec4>(plan, sr, si, n, h);
-            h *= 4;
-        } else {
-            if (wide)
-                onePass<V>(plan, sr, si, n, h);
-            else
-                onePass<Vec4>(plan, sr, si, n, h);
-            h *= 2;
-        }
+    int h = 4;
+    if (n > kBlock) {
+        for (int b = 0; b < n; b += kBlock) passes<V>(plan, sr + b, si + b, kBlock, h, kBlock);
+        h = kBlock;
     }
+    passes<V>(plan, sr, si, n, h, n);
     std::memcpy(re, sr, sizeof(double) * size_t(n));
     std::memcpy(im, si, sizeof(double) * size_t(n));
 }
