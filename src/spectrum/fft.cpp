@@ -60,6 +60,35 @@ struct FreeTable {
     void operator()(double* p) const { ::operator delete[](p, kAlign); }
 };
 
+// Twiddles of the pass with half-length h at [h, 2h): UR and UI for
+// J = 1..h, as the recurrence produces them. A pass's values do not depend
+// on the length, so one table serves every length.
+struct Twiddles {
+    std::unique_ptr<double[], FreeTable> ur, ui;
+};
+
+const Twiddles& twiddles() {
+    static const Twiddles t = [] {
+        Twiddles w;
+        w.ur.reset(allocate(kMaxLength));
+        w.ui.reset(allocate(kMaxLength));
+        for (int le2 = 1; le2 < kMaxLength; le2 *= 2) {
+            double ur = 1.0, ui = 0.0;
+            const double sr = std::cos(kPi / le2);
+            const double si = -std::sin(kPi / le2);
+            for (int J = 1; J <= le2; ++J) {
+                w.ur[size_t(le2 + J - 1)] = ur;
+                w.ui[size_t(le2 + J - 1)] = ui;
+                const double tr = ur;
+                ur = tr * sr - ui * si;
+                ui = tr * si + ui * sr;
+            }
+        }
+        return w;
+    }();
+    return t;
+}
+
 // Everything the fast version needs for one length, built once.
 struct Plan {
     // The reordering by groups of four entries: a group starting with input
@@ -67,9 +96,8 @@ struct Plan {
     // written at entries 4b, 4b + n/2, 4b + n/4 and 4b + 3n/4 (b < n/16)
     // start with the inputs firstInput[b] .. firstInput[b] + 3.
     std::vector<int> firstInput;
-    // Twiddles of the pass with half-length h at [h, 2h): UR and UI for
-    // J = 1..h, as the recurrence produces them.
-    std::unique_ptr<double[], FreeTable> ur, ui;
+    const double* ur = nullptr;
+    const double* ui = nullptr;
 };
 
 Plan buildPlan(int n) {
@@ -79,21 +107,8 @@ Plan buildPlan(int n) {
     bitReversal(n, [&](int i, int j) { std::swap(order[size_t(i)], order[size_t(j)]); });
     // order[k] is the input that the reordering brings to entry k.
     for (int k = 0; k < n; k += 16) p.firstInput.push_back(4 * order[size_t(k)]);
-
-    p.ur.reset(allocate(size_t(n)));
-    p.ui.reset(allocate(size_t(n)));
-    for (int le2 = 1; le2 < n; le2 *= 2) {
-        double ur = 1.0, ui = 0.0;
-        const double sr = std::cos(kPi / le2);
-        const double si = -std::sin(kPi / le2);
-        for (int J = 1; J <= le2; ++J) {
-            p.ur[size_t(le2 + J - 1)] = ur;
-            p.ui[size_t(le2 + J - 1)] = ui;
-            const double tr = ur;
-            ur = tr * sr - ui * si;
-            ui = tr * si + ui * sr;
-        }
-    }
+    p.ur = twiddles().ur.get();
+    p.ui = twiddles().ui.get();
     return p;
 }
 
@@ -166,8 +181,8 @@ template <typename T>
                                                    double* dr, double* di, int n) {
     T u[6];
     for (int k = 0; k < 3; ++k) {
-        splat(u[2 * k], plan.ur[size_t(k + 1)]);
-        splat(u[2 * k + 1], plan.ui[size_t(k + 1)]);
+        splat(u[2 * k], plan.ur[k + 1]);
+        splat(u[2 * k + 1], plan.ui[k + 1]);
     }
     const int q = n / 4;
     T r0, r1, r2, r3, i0, i1, i2, i3;
@@ -199,8 +214,8 @@ template <typename T>
 // group, the butterflies J = 1..h run over contiguous entries.
 template <typename V>
 [[gnu::always_inline]] inline void onePass(const Plan& plan, double* xr, double* xi, int n, int h) {
-    const double* tur = plan.ur.get() + h;
-    const double* tui = plan.ui.get() + h;
+    const double* tur = plan.ur + h;
+    const double* tui = plan.ui + h;
     for (int base = 0; base < n; base += 2 * h) {
         for (int J = 0; J < h; J += lanesOf<V>) {
             double* r = xr + base + J;
@@ -219,10 +234,10 @@ template <typename V>
 // pass h, then their two of pass 2h, in registers.
 template <typename V>
 [[gnu::always_inline]] inline void twoPasses(const Plan& plan, double* xr, double* xi, int n, int h) {
-    const double* t1r = plan.ur.get() + h;
-    const double* t1i = plan.ui.get() + h;
-    const double* t2r = plan.ur.get() + 2 * h;
-    const double* t2i = plan.ui.get() + 2 * h;
+    const double* t1r = plan.ur + h;
+    const double* t1i = plan.ui + h;
+    const double* t2r = plan.ur + 2 * h;
+    const double* t2i = plan.ui + 2 * h;
     for (int base = 0; base < n; base += 4 * h) {
         for (int J = 0; J < h; J += lanesOf<V>) {
             double* r = xr + base + J;
@@ -310,43 +325,63 @@ __attribute__((target("avx512f"))) void runAvx512(const Plan& plan, double* re, 
 }
 #endif
 
-Run chooseRun() {
+// The entry points this processor can run, widest first.
+const std::vector<Run>& supportedRuns() {
+    static const std::vector<Run> runs = [] {
+        std::vector<Run> r;
 #if defined(__x86_64__) && defined(__GNUC__)
-    __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx512f")) return runAvx512;
-    if (__builtin_cpu_supports("avx2")) return runAvx2;
+        __builtin_cpu_init();
+        if (__builtin_cpu_supports("avx512f")) r.push_back(runAvx512);
+        if (__builtin_cpu_supports("avx2")) r.push_back(runAvx2);
 #endif
-    return runPortable;
+        r.push_back(runPortable);
+        return r;
+    }();
+    return runs;
+}
+
+// n is a valid length; scratch holds 2n entries.
+void execute(Run run, double* re, double* im, int n, double* scratch) {
+    if (n == 1) return;
+    const Plan& plan = planFor(n);
+    if (n == 2)
+        butterfly(re[0], im[0], re[1], im[1], plan.ur[1], plan.ui[1]);
+    else
+        run(plan, re, im, scratch, scratch + n, n);
 }
 
 }  // namespace
+
+double* Workspace::reserve(int n) {
+    if (capacity_ < n) {
+        buffer_.reset(allocate(2 * size_t(n)));
+        capacity_ = n;
+    }
+    return buffer_.get();
+}
 
 void Workspace::Free::operator()(double* p) const { FreeTable()(p); }
 
 bool validLength(int n) { return n >= 1 && n <= kMaxLength && (n & (n - 1)) == 0; }
 
-bool transform(std::span<double> reSpan, std::span<double> imSpan, int n, Workspace& scratch) {
-    if (!accept(reSpan, imSpan, n)) return false;
-    double* re = reSpan.data();
-    double* im = imSpan.data();
-    if (n == 1) return true;
-    const Plan& plan = planFor(n);
-    if (n == 2) {
-        butterfly(re[0], im[0], re[1], im[1], plan.ur[1], plan.ui[1]);
-        return true;
-    }
-    if (scratch.capacity_ < n) {
-        scratch.buffer_.reset(allocate(2 * size_t(n)));
-        scratch.capacity_ = n;
-    }
-    static const Run run = chooseRun();
-    run(plan, re, im, scratch.buffer_.get(), scratch.buffer_.get() + n, n);
+bool transform(std::span<double> re, std::span<double> im, int n, Workspace& scratch) {
+    if (!accept(re, im, n)) return false;
+    execute(supportedRuns().front(), re.data(), im.data(), n, scratch.reserve(n));
     return true;
 }
 
 bool transform(std::span<double> re, std::span<double> im, int n) {
     thread_local Workspace scratch;
     return transform(re, im, n, scratch);
+}
+
+int detail::variantCount() { return int(supportedRuns().size()); }
+
+bool detail::transformVariant(int variant, std::span<double> re, std::span<double> im, int n,
+                              Workspace& scratch) {
+    if (variant < 0 || variant >= variantCount() || !accept(re, im, n)) return false;
+    execute(supportedRuns()[size_t(variant)], re.data(), im.data(), n, scratch.reserve(n));
+    return true;
 }
 
 bool transformPlain(std::span<double> reSpan, std::span<double> imSpan, int n) {

@@ -16,12 +16,20 @@ inline constexpr int kMaxLength = 16384;
 // True for 1, 2, 4, ... kMaxLength.
 bool validLength(int n);
 
+class Workspace;
+namespace detail {
+bool transformVariant(int, std::span<double>, std::span<double>, int, Workspace&);
+}
+
 // Working memory of transform, owned by the caller: one per thread at a time
 // (a Workspace is not itself safe to share between concurrent calls). It
 // grows to the longest length used and is freed with the object.
 class Workspace {
 private:
     friend bool transform(std::span<double>, std::span<double>, int, Workspace&);
+    friend bool detail::transformVariant(int, std::span<double>, std::span<double>, int, Workspace&);
+    // Room for 2n entries.
+    double* reserve(int n);
     struct Free {
         void operator()(double* p) const;
     };
@@ -48,5 +56,14 @@ bool transform(std::span<double> re, std::span<double> im, int n, Workspace& scr
 // reordering by swaps in place, the twiddle recurrence evaluated inline.
 // Kept as the reference for the fast version; same refusal rules.
 bool transformPlain(std::span<double> re, std::span<double> im, int n);
+
+namespace detail {
+// The fast version is built for several instruction sets and runs the widest
+// the processor has. These run each one the processor supports (0 is the
+// widest), so that tests can check that every one gives the same bits and
+// benchmarks can time each.
+int variantCount();
+bool transformVariant(int variant, std::span<double> re, std::span<double> im, int n, Workspace& scratch);
+}  // namespace detail
 
 }  // namespace fft
