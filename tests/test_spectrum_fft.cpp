@@ -187,9 +187,8 @@ TEST(Fft, RefusesLengthsItCannotDo) {
     EXPECT_TRUE(std::all_of(shortRe.begin(), shortRe.end(), [](double v) { return v == 1.0; }));
 }
 
-// Inputs where a change in the order of operations, a skipped
-// multiplication by 0 or 1, flushed subnormals or a different overflow path
-// would show in the bits.
+// Inputs where a different order of operations, a skipped multiplication,
+// flushed subnormals or a different overflow path can show in the bits.
 enum class Input { RandomComplex, RandomReal, Impulses, Huge, Tiny, SignedZeros };
 
 Signal makeInput(Input kind, int n) {
