@@ -5,6 +5,7 @@
 #include <cstring>
 #include <mutex>
 #include <new>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -120,6 +121,7 @@ const Plan& planFor(int n) {
     return plans[size_t(m)];
 }
 
+typedef double Vec2 __attribute__((vector_size(16)));
 typedef double Vec4 __attribute__((vector_size(32)));
 typedef double Vec8 __attribute__((vector_size(64)));
 
@@ -140,16 +142,24 @@ template <typename T>
         for (int k = 0; k < lanesOf<T>; ++k) v[k] = x;
 }
 
-// Rows a, b, c, d become columns.
-[[gnu::always_inline]] inline void transpose(Vec4& a, Vec4& b, Vec4& c, Vec4& d) {
-    const Vec4 ab0 = __builtin_shufflevector(a, b, 0, 4, 2, 6);
-    const Vec4 ab1 = __builtin_shufflevector(a, b, 1, 5, 3, 7);
-    const Vec4 cd0 = __builtin_shufflevector(c, d, 0, 4, 2, 6);
-    const Vec4 cd1 = __builtin_shufflevector(c, d, 1, 5, 3, 7);
-    a = __builtin_shufflevector(ab0, cd0, 0, 1, 4, 5);
-    b = __builtin_shufflevector(ab1, cd1, 0, 1, 4, 5);
-    c = __builtin_shufflevector(ab0, cd0, 2, 3, 6, 7);
-    d = __builtin_shufflevector(ab1, cd1, 2, 3, 6, 7);
+// Lane k of the rows r0..r3 (element 0..3 of a group) belongs to the group
+// written at entry at[k]: turn lanes into groups and write them whole.
+[[gnu::always_inline]] inline void storeGroups(double* d, const int* at, Vec4& r0, Vec4& r1, Vec4& r2, Vec4& r3) {
+    const Vec4 a0 = __builtin_shufflevector(r0, r1, 0, 4, 2, 6);
+    const Vec4 a1 = __builtin_shufflevector(r0, r1, 1, 5, 3, 7);
+    const Vec4 b0 = __builtin_shufflevector(r2, r3, 0, 4, 2, 6);
+    const Vec4 b1 = __builtin_shufflevector(r2, r3, 1, 5, 3, 7);
+    store(d + at[0], Vec4(__builtin_shufflevector(a0, b0, 0, 1, 4, 5)));
+    store(d + at[1], Vec4(__builtin_shufflevector(a1, b1, 0, 1, 4, 5)));
+    store(d + at[2], Vec4(__builtin_shufflevector(a0, b0, 2, 3, 6, 7)));
+    store(d + at[3], Vec4(__builtin_shufflevector(a1, b1, 2, 3, 6, 7)));
+}
+
+[[gnu::always_inline]] inline void storeGroups(double* d, const int* at, Vec2& r0, Vec2& r1, Vec2& r2, Vec2& r3) {
+    store(d + at[0], Vec2(__builtin_shufflevector(r0, r1, 0, 2)));
+    store(d + at[0] + 2, Vec2(__builtin_shufflevector(r2, r3, 0, 2)));
+    store(d + at[1], Vec2(__builtin_shufflevector(r0, r1, 1, 3)));
+    store(d + at[1] + 2, Vec2(__builtin_shufflevector(r2, r3, 1, 3)));
 }
 
 // The inputs p, p + n/2, p + n/4, p + 3n/4 of a group (in lanes: of groups
@@ -175,7 +185,8 @@ template <typename T>
 // The reordering and passes 1 and 2 in one sweep, from (re, im) into the
 // scratch (dr, di). Each step reads four inputs at four places and writes
 // four whole groups at four places that advance in order, which avoids the
-// cache misses of swapping in place at power-of-two strides.
+// cache misses of swapping in place at power-of-two strides. T is double
+// for n = 4 or 8, else Vec2 or Vec4.
 template <typename T>
 [[gnu::always_inline]] inline void reorderFirstTwo(const Plan& plan, const double* re, const double* im,
                                                    double* dr, double* di, int n) {
@@ -197,15 +208,12 @@ template <typename T>
         }
     } else {
         for (int b = 0; b < n / 16; ++b) {
-            firstTwo(re, im, plan.firstInput[size_t(b)], q, u, r0, r1, r2, r3, i0, i1, i2, i3);
-            // Lane k holds the group starting with input firstInput[b] + k:
-            // turn lanes into groups.
-            transpose(r0, r1, r2, r3);
-            transpose(i0, i1, i2, i3);
-            double* gr = dr + 4 * b;
-            double* gi = di + 4 * b;
-            store(gr, r0), store(gr + 2 * q, r1), store(gr + q, r2), store(gr + 3 * q, r3);
-            store(gi, i0), store(gi + 2 * q, i1), store(gi + q, i2), store(gi + 3 * q, i3);
+            const int at[4] = {4 * b, 4 * b + 2 * q, 4 * b + q, 4 * b + 3 * q};
+            for (int k = 0; k < 4; k += lanesOf<T>) {
+                firstTwo(re, im, plan.firstInput[size_t(b)] + k, q, u, r0, r1, r2, r3, i0, i1, i2, i3);
+                storeGroups(dr, at + k, r0, r1, r2, r3);
+                storeGroups(di, at + k, i0, i1, i2, i3);
+            }
         }
     }
 }
@@ -292,7 +300,7 @@ template <typename V>
 [[gnu::always_inline]] inline void runWith(const Plan& plan, double* re, double* im, double* sr, double* si,
                                            int n) {
     if (n >= 16)
-        reorderFirstTwo<Vec4>(plan, re, im, sr, si, n);
+        reorderFirstTwo<std::conditional_t<lanesOf<V> == 2, Vec2, Vec4>>(plan, re, im, sr, si, n);
     else
         reorderFirstTwo<double>(plan, re, im, sr, si, n);
     int h = 4;
@@ -310,8 +318,9 @@ template <typename V>
 // fused multiply-adds).
 using Run = void (*)(const Plan&, double*, double*, double*, double*, int);
 
+// Two lanes: the width of the baseline instruction set.
 void runPortable(const Plan& plan, double* re, double* im, double* sr, double* si, int n) {
-    runWith<Vec4>(plan, re, im, sr, si, n);
+    runWith<Vec2>(plan, re, im, sr, si, n);
 }
 
 #if defined(__x86_64__) && defined(__GNUC__)
