@@ -144,7 +144,8 @@ template <typename T>
 
 // Lane k of the rows r0..r3 (element 0..3 of a group) belongs to the group
 // written at entry at[k]: turn lanes into groups and write them whole.
-[[gnu::always_inline]] inline void storeGroups(double* d, const int* at, Vec4& r0, Vec4& r1, Vec4& r2, Vec4& r3) {
+[[gnu::always_inline]] inline void storeGroups(double* d, const int* at, const Vec4& r0, const Vec4& r1,
+                                               const Vec4& r2, const Vec4& r3) {
     const Vec4 a0 = __builtin_shufflevector(r0, r1, 0, 4, 2, 6);
     const Vec4 a1 = __builtin_shufflevector(r0, r1, 1, 5, 3, 7);
     const Vec4 b0 = __builtin_shufflevector(r2, r3, 0, 4, 2, 6);
@@ -155,7 +156,8 @@ template <typename T>
     store(d + at[3], Vec4(__builtin_shufflevector(a1, b1, 2, 3, 6, 7)));
 }
 
-[[gnu::always_inline]] inline void storeGroups(double* d, const int* at, Vec2& r0, Vec2& r1, Vec2& r2, Vec2& r3) {
+[[gnu::always_inline]] inline void storeGroups(double* d, const int* at, const Vec2& r0, const Vec2& r1,
+                                               const Vec2& r2, const Vec2& r3) {
     store(d + at[0], Vec2(__builtin_shufflevector(r0, r1, 0, 2)));
     store(d + at[0] + 2, Vec2(__builtin_shufflevector(r2, r3, 0, 2)));
     store(d + at[1], Vec2(__builtin_shufflevector(r0, r1, 1, 3)));
