@@ -1,5 +1,6 @@
-// The transform against FFTW (estimate plan) on the same data, at the live
-// length and at the analysis window's largest, with the ratio in one run.
+// The transform against FFTW (estimate plan) on the same data, from the
+// analysis window's shorter lengths through the live one to its largest,
+// with the ratio in one run.
 #include "spectrum/fft.h"
 
 #include <benchmark/benchmark.h>
@@ -58,6 +59,12 @@ struct Fixture {
         benchmark::DoNotOptimize(re.data());
         benchmark::DoNotOptimize(im.data());
     }
+    void oursWith(int variant, fft::Workspace& scratch) {
+        for (int i = 0; i < n; ++i) { re[size_t(i)] = input[size_t(i)]; im[size_t(i)] = 0.0; }
+        fft::detail::transformVariant(variant, re, im, n, scratch);
+        benchmark::DoNotOptimize(re.data());
+        benchmark::DoNotOptimize(im.data());
+    }
     void theirs() {
         for (int i = 0; i < n; ++i) { in[i][0] = input[size_t(i)]; in[i][1] = 0.0; }
         fftw_execute(plan);
@@ -75,19 +82,38 @@ void BM_Fftw(benchmark::State& state) {
     for (auto _ : state) f.theirs();
 }
 
-// Interleaved medians of both in the same run; the counter is ours / FFTW.
-void BM_FftOverFftw(benchmark::State& state) {
-    Fixture f(int(state.range(0)));
+// Interleaved medians of ours and FFTW in the same run; the counter is
+// ours / FFTW.
+template <typename Ours>
+void ratioToFftw(benchmark::State& state, Fixture& f, Ours&& ours) {
     const int reps = f.n <= 1024 ? 200 : 10;
     double ratio = 0;
     for (auto _ : state) {
-        const double a = medianNs([&] { f.ours(); }, reps);
+        const double a = medianNs(ours, reps);
         const double b = medianNs([&] { f.theirs(); }, reps);
         ratio = a / b;
         state.counters["ours_ns"] = a;
         state.counters["fftw_ns"] = b;
     }
     state.counters["ratio"] = ratio;
+}
+
+void BM_FftOverFftw(benchmark::State& state) {
+    Fixture f(int(state.range(0)));
+    ratioToFftw(state, f, [&] { f.ours(); });
+}
+
+// The same for each instruction-set variant this processor runs (0 is the
+// one transform uses), for processors without the widest one.
+void BM_FftVariantOverFftw(benchmark::State& state) {
+    Fixture f(int(state.range(0)));
+    const int variant = int(state.range(1));
+    if (variant >= fft::detail::variantCount()) {
+        state.SkipWithError("variant not supported here");
+        return;
+    }
+    fft::Workspace scratch;
+    ratioToFftw(state, f, [&] { f.oursWith(variant, scratch); });
 }
 
 void BM_FftPlain(benchmark::State& state) {
@@ -101,8 +127,12 @@ void BM_FftPlain(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_Fft)->Arg(1024)->Arg(16384);
+BENCHMARK(BM_Fft)->Arg(512)->Arg(1024)->Arg(4096)->Arg(16384);
 BENCHMARK(BM_FftPlain)->Arg(1024)->Arg(16384);
-BENCHMARK(BM_Fftw)->Arg(1024)->Arg(16384);
-BENCHMARK(BM_FftOverFftw)->Arg(1024)->Arg(16384)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Fftw)->Arg(512)->Arg(1024)->Arg(4096)->Arg(16384);
+BENCHMARK(BM_FftOverFftw)->Arg(512)->Arg(1024)->Arg(4096)->Arg(16384)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FftVariantOverFftw)
+    ->ArgsProduct({{1024, 16384}, {0, 1, 2}})
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

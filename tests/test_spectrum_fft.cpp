@@ -1,5 +1,5 @@
 // The FFT engine against a direct DFT and against FFTW, its refusals, and
-// the table version against the plain algorithm bit for bit.
+// the fast version against the plain algorithm bit for bit.
 #include "spectrum/fft.h"
 
 #include <gtest/gtest.h>
@@ -7,10 +7,12 @@
 #include <fftw3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <complex>
 #include <cstring>
 #include <random>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -168,43 +170,121 @@ TEST(Fft, EntriesPastTheLengthAreUntouched) {
 TEST(Fft, RefusesLengthsItCannotDo) {
     std::vector<double> re(20000, 1.0), im(20000, 2.0);
     const std::vector<double> re0 = re, im0 = im;
+    fft::Workspace scratch;
     for (int n : {0, -4, 3, 1000, 1023, 1025, 32768}) {
         SCOPED_TRACE(n);
         EXPECT_FALSE(fft::transform(re, im, n));
+        EXPECT_FALSE(fft::transform(re, im, n, scratch));
         EXPECT_FALSE(fft::transformPlain(re, im, n));
     }
     // Arrays shorter than the length.
     std::vector<double> shortRe(512, 1.0), longIm(1024, 0.0);
     EXPECT_FALSE(fft::transform(shortRe, longIm, 1024));
     EXPECT_FALSE(fft::transform(longIm, shortRe, 1024));
+    EXPECT_FALSE(fft::transform(shortRe, longIm, 1024, scratch));
     EXPECT_EQ(re, re0);
     EXPECT_EQ(im, im0);
     EXPECT_TRUE(std::all_of(shortRe.begin(), shortRe.end(), [](double v) { return v == 1.0; }));
 }
 
-TEST(Fft, TableVersionIsBitIdenticalToThePlainAlgorithm) {
-    for (int n = 1; n <= fft::kMaxLength; n *= 2) {
-        SCOPED_TRACE(n);
-        const Signal in = randomSignal(n, unsigned(3 * n), true);
-        Signal a = in, b = in;
-        ASSERT_TRUE(fft::transform(a.re, a.im, n));
-        ASSERT_TRUE(fft::transformPlain(b.re, b.im, n));
-        EXPECT_EQ(std::memcmp(a.re.data(), b.re.data(), sizeof(double) * size_t(n)), 0);
-        EXPECT_EQ(std::memcmp(a.im.data(), b.im.data(), sizeof(double) * size_t(n)), 0);
-    }
-    // Signed zeros and sparse data, where skipping a multiplication by 0 or
-    // 1 would show in the sign bits.
-    const int n = 1024;
-    Signal in(n);
+// Inputs where a different order of operations, a skipped multiplication,
+// flushed subnormals or a different overflow path can show in the bits.
+enum class Input { RandomComplex, RandomReal, Impulses, Huge, Tiny, SignedZeros };
+
+Signal makeInput(Input kind, int n) {
+    std::mt19937 gen(unsigned(n) * 7 + unsigned(kind));
+    std::uniform_real_distribution<double> u(-1.0, 1.0);
+    Signal s(n);
     for (int i = 0; i < n; ++i) {
-        in.re[size_t(i)] = (i % 3 == 0) ? -0.0 : (i % 97 == 0 ? 1.0 : 0.0);
-        in.im[size_t(i)] = (i % 5 == 0) ? -0.0 : 0.0;
+        const size_t k = size_t(i);
+        switch (kind) {
+        case Input::RandomComplex: s.re[k] = 512 * u(gen), s.im[k] = 512 * u(gen); break;
+        case Input::RandomReal: s.re[k] = 512 * u(gen); break;
+        case Input::Impulses: break;
+        // Near the largest double and infinite: sums overflow, products by
+        // zero give NaNs.
+        case Input::Huge:
+            s.re[k] = (i % 11 == 0) ? INFINITY : 1.7e308 * u(gen);
+            s.im[k] = (i % 13 == 5) ? -INFINITY : 1e308 * u(gen);
+            break;
+        // Subnormal: products underflow.
+        case Input::Tiny: s.re[k] = 1e-310 * u(gen), s.im[k] = 4e-320 * u(gen); break;
+        // Every result is a zero whose sign depends on each operation.
+        case Input::SignedZeros:
+            s.re[k] = (i % 3 == 0) ? -0.0 : 0.0;
+            s.im[k] = (i % 5 == 0) ? -0.0 : 0.0;
+            break;
+        }
     }
-    Signal a = in, b = in;
-    ASSERT_TRUE(fft::transform(a.re, a.im, n));
-    ASSERT_TRUE(fft::transformPlain(b.re, b.im, n));
-    EXPECT_EQ(std::memcmp(a.re.data(), b.re.data(), sizeof(double) * size_t(n)), 0);
-    EXPECT_EQ(std::memcmp(a.im.data(), b.im.data(), sizeof(double) * size_t(n)), 0);
+    if (kind == Input::Impulses) {
+        s.re[0] = 1.0;
+        s.re[size_t(n - 1)] = -3.5;
+        s.im[size_t(n / 2)] = 2.0;
+    }
+    return s;
+}
+
+bool sameBits(const Signal& a, const Signal& b, int n) {
+    const size_t bytes = sizeof(double) * size_t(n);
+    return std::memcmp(a.re.data(), b.re.data(), bytes) == 0 && std::memcmp(a.im.data(), b.im.data(), bytes) == 0;
+}
+
+TEST(Fft, FastVersionIsBitIdenticalToThePlainAlgorithm) {
+    ASSERT_GE(fft::detail::variantCount(), 1);
+    fft::Workspace growing;  // sees the lengths in increasing order
+    fft::Workspace warm;     // already sized for the longest length
+    {
+        Signal z(fft::kMaxLength);
+        ASSERT_TRUE(fft::transform(z.re, z.im, fft::kMaxLength, warm));
+    }
+    for (int n = 1; n <= fft::kMaxLength; n *= 2) {
+        for (Input kind : {Input::RandomComplex, Input::RandomReal, Input::Impulses, Input::Huge, Input::Tiny,
+                           Input::SignedZeros}) {
+            SCOPED_TRACE(testing::Message() << "n " << n << ", input " << int(kind));
+            const Signal in = makeInput(kind, n);
+            Signal want = in;
+            ASSERT_TRUE(fft::transformPlain(want.re, want.im, n));
+
+            Signal a = in, b = in, c = in;
+            ASSERT_TRUE(fft::transform(a.re, a.im, n));
+            ASSERT_TRUE(fft::transform(b.re, b.im, n, growing));
+            ASSERT_TRUE(fft::transform(c.re, c.im, n, warm));
+            EXPECT_TRUE(sameBits(a, want, n));
+            EXPECT_TRUE(sameBits(b, want, n));
+            EXPECT_TRUE(sameBits(c, want, n));
+            for (int v = 0; v < fft::detail::variantCount(); ++v) {
+                SCOPED_TRACE(testing::Message() << "variant " << v);
+                Signal d = in;
+                ASSERT_TRUE(fft::detail::transformVariant(v, d.re, d.im, n, growing));
+                EXPECT_TRUE(sameBits(d, want, n));
+            }
+        }
+    }
+}
+
+TEST(Fft, ConcurrentCallsDoNotShareScratch) {
+    // Threads with different lengths at the same time: a scratch area shared
+    // between them would mix their data.
+    const int lengths[] = {1024, 16384, 4096, 1024};
+    std::vector<Signal> inputs, wants;
+    for (int t = 0; t < 4; ++t) {
+        inputs.push_back(randomSignal(lengths[t], unsigned(100 + t), true));
+        wants.push_back(inputs.back());
+        ASSERT_TRUE(fft::transformPlain(wants.back().re, wants.back().im, lengths[t]));
+    }
+    std::atomic<int> mismatches{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            for (int r = 0; r < 40; ++r) {
+                Signal s = inputs[size_t(t)];
+                if (!fft::transform(s.re, s.im, lengths[t]) || !sameBits(s, wants[size_t(t)], lengths[t]))
+                    ++mismatches;
+            }
+        });
+    }
+    for (std::thread& th : threads) th.join();
+    EXPECT_EQ(mismatches.load(), 0);
 }
 
 }  // namespace

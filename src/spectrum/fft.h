@@ -1,9 +1,10 @@
 #pragma once
-// Iterative in-place radix-2 decimation-in-time FFT: bit-reversal reordering
-// followed by log2(n) passes of butterflies whose twiddle factors advance by
-// complex multiplication from a cosine/sine pair taken once per pass. No
-// scaling: X(k) = sum x(n) e^(-2 pi i k n / N). Used by the live spectrum
-// (1024 points) and by the analysis window (variable length).
+// Iterative radix-2 decimation-in-time FFT: bit-reversal reordering followed
+// by log2(n) passes of butterflies whose twiddle factors advance by complex
+// multiplication from a cosine/sine pair taken once per pass. No scaling:
+// X(k) = sum x(n) e^(-2 pi i k n / N). Used by the live spectrum (1024
+// points) and by the analysis window (variable length).
+#include <memory>
 #include <span>
 
 namespace fft {
@@ -15,18 +16,54 @@ inline constexpr int kMaxLength = 16384;
 // True for 1, 2, 4, ... kMaxLength.
 bool validLength(int n);
 
+class Workspace;
+namespace detail {
+bool transformVariant(int, std::span<double>, std::span<double>, int, Workspace&);
+}
+
+// Working memory of transform, owned by the caller: one per thread at a time
+// (a Workspace is not itself safe to share between concurrent calls). It
+// grows to the longest length used and is freed with the object.
+class Workspace {
+private:
+    friend bool transform(std::span<double>, std::span<double>, int, Workspace&);
+    friend bool detail::transformVariant(int, std::span<double>, std::span<double>, int, Workspace&);
+    // Room for 2n entries.
+    double* reserve(int n);
+    struct Free {
+        void operator()(double* p) const;
+    };
+    std::unique_ptr<double[], Free> buffer_;
+    int capacity_ = 0;
+};
+
 // Transforms re[0..n-1] + i im[0..n-1] in place. Entries from n on are
 // neither read nor written. Refused (false, nothing touched) when n is not a
 // power of two up to kMaxLength or either array holds fewer than n entries.
 //
-// Uses a per-length table of the twiddle factors produced by the recurrence,
-// so every butterfly sees exactly the values of the plain algorithm and the
-// result is bit-identical to transformPlain.
+// Every butterfly takes exactly the operands and twiddle factors of the
+// plain algorithm, one operation after the other as written, so the result
+// is bit-identical to transformPlain; only the order in which independent
+// butterflies run differs. Safe to call from several threads at once: each
+// thread works in a scratch area of its own.
 bool transform(std::span<double> re, std::span<double> im, int n);
 
+// The same with the caller's scratch area, for callers that transform many
+// blocks and want to own that memory.
+bool transform(std::span<double> re, std::span<double> im, int n, Workspace& scratch);
+
 // The algorithm as first written: loops in their original order, the
-// twiddle recurrence evaluated inline. Kept as the reference for the table
-// version; same refusal rules.
+// reordering by swaps in place, the twiddle recurrence evaluated inline.
+// Kept as the reference for the fast version; same refusal rules.
 bool transformPlain(std::span<double> re, std::span<double> im, int n);
+
+namespace detail {
+// The fast version is built for several instruction sets and runs the widest
+// the processor has. These run each one the processor supports (0 is the
+// widest), so that tests can check that every one gives the same bits and
+// benchmarks can time each.
+int variantCount();
+bool transformVariant(int variant, std::span<double> re, std::span<double> im, int n, Workspace& scratch);
+}  // namespace detail
 
 }  // namespace fft
