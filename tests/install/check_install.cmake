@@ -6,8 +6,7 @@
 # tests/shell.cmake; kept in a folder of its own, out of the test list glob).
 cmake_minimum_required(VERSION 3.22)
 
-function(fail)
-  string(JOIN "" text ${ARGN})
+function(fail text)
   message(FATAL_ERROR "${text}")
 endfunction()
 
@@ -80,7 +79,7 @@ if(NOT entry_Terminal STREQUAL "false")
   fail("Terminal=${entry_Terminal}")
 endif()
 if(NOT entry_Categories MATCHES "(^|;)Science;" OR NOT entry_Categories MATCHES ";$")
-  fail("Categories=${entry_Categories} must list Science and end with ;")
+  fail("Categories=${entry_Categories} must list Science and end with a semicolon")
 endif()
 if(NOT entry_Icon STREQUAL "terravigil")
   fail("Icon=${entry_Icon} does not name the installed icon")
