@@ -224,9 +224,11 @@ TEST_F(Settings, UnreadableFileGivesDefaults) {
 }
 
 TEST_F(Settings, HandWrittenFileWithCommentsAndCrLf) {
-    writeRaw("# comment\r\n[Arduino]\r\nTCOM=/dev/ttyUSB0\r\n\r\nTAmpl=1,5\r\n");
-    EXPECT_EQ(get(QStringLiteral("tcom")), QStringLiteral("/dev/ttyUSB0"));
+    writeRaw("# comment\r\n[Arduino]\r\nTCOM=/dev/ttyUSB0\r\n\r\nTAmpl=1,5\r\ntcom=COM9\r\n");
+    EXPECT_EQ(get(QStringLiteral("tcom")), QStringLiteral("/dev/ttyUSB0")) << "of a key written twice, the first";
     EXPECT_EQ(get(QStringLiteral("TAMPL")), QStringLiteral("1,5"));
+    ASSERT_TRUE(store.save(app, sec, QStringLiteral("TCOM"), QStringLiteral("COM2")));
+    EXPECT_EQ(SettingsStore(path()).get(app, sec, QStringLiteral("TCOM")), QStringLiteral("COM2"));
 }
 
 TEST_F(Settings, DefaultLocationIsTheXdgConfigFolder) {

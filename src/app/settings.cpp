@@ -39,6 +39,7 @@ QString escape(const QString& s, bool isKey) {
 }
 
 std::optional<QString> unescape(QStringView s) {
+    if (!s.contains(u'\\')) return s.toString();
     QString out;
     out.reserve(s.size());
     for (qsizetype i = 0; i < s.size(); ++i) {
@@ -211,12 +212,15 @@ void SettingsStore::load() const {
     const QString text = decoder(bytes);
     if (decoder.hasError()) return damaged();
     QString section;
+    QString foldedSection;
+    std::vector<Name> names;  // folded, shared with the section's own text
     for (QStringView line : QStringView(text).split(u'\n')) {
         if (line.endsWith(u'\r')) line.chop(1);
         if (line.isEmpty() || line.startsWith(u'#')) continue;
         if (line.startsWith(u'[')) {
             if (!line.endsWith(u']')) return damaged();
             section = line.mid(1, line.size() - 2).toString();
+            foldedSection = section.toCaseFolded();
             continue;
         }
         const qsizetype eq = separator(line);
@@ -224,11 +228,12 @@ void SettingsStore::load() const {
         auto key = unescape(line.left(eq));
         auto value = unescape(line.mid(eq + 1));
         if (!key || !value) return damaged();
-        // A key written twice by hand: the first one counts.
-        const Name name = folded(section, *key);
-        if (!index_.contains(name)) index_.insert(name, entries_.size());
+        names.emplace_back(foldedSection, key->toCaseFolded());
         entries_.push_back({section, std::move(*key), std::move(*value)});
     }
+    // Built from the end: of a key written twice by hand, the first one counts.
+    index_.reserve(qsizetype(entries_.size()));
+    for (size_t i = names.size(); i-- > 0;) index_.insert(names[i], i);
     state_ = State::Ok;
 }
 
