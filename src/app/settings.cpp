@@ -132,19 +132,21 @@ bool SettingsFiles::write(const QString& path, const QByteArray& bytes, QString&
     // The replacement keeps the old file's permissions.
     struct stat st{};
     if (::stat(QFile::encodeName(path).constData(), &st) == 0) (void)::fchmod(fd, st.st_mode & 07777);
-    const bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
-    const int err = errno;
+    bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
+    int err = ok ? 0 : errno;
     if (::close(fd) != 0 && ok) {
-        why = systemErrorReason(errno);
-        ::unlink(tmp.constData());
-        return false;
+        ok = false;
+        err = errno;
     }
-    if (!ok || ::rename(tmp.constData(), QFile::encodeName(path).constData()) != 0) {
-        why = systemErrorReason(ok ? errno : err);
-        ::unlink(tmp.constData());
-        return false;
+    if (ok && ::rename(tmp.constData(), QFile::encodeName(path).constData()) != 0) {
+        ok = false;
+        err = errno;
     }
-    return true;
+    if (!ok) {
+        why = systemErrorReason(err);
+        ::unlink(tmp.constData());
+    }
+    return ok;
 }
 
 // ---- The store ----

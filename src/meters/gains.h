@@ -22,7 +22,7 @@ QString toText(float gain);
 // sets Amplificatore, then PreAmplificatore (also when the save failed: the
 // caller tells the user). When either text is not a usable gain nothing is
 // saved, the gains stay as they are, and the message for the user is returned.
-using Save = std::function<bool(const SettingsStore::Values&)>;
+using Save = std::function<void(const SettingsStore::Values&)>;
 std::optional<QString> store(const QString& preText, const QString& amplText, AppState& state, const Save& save);
 
 }  // namespace gains
