@@ -5,26 +5,14 @@
 // Keys match without regard to case; values read back exactly as written.
 // The file is read once, on first use, and kept in memory; a save updates
 // memory and replaces the file atomically.
+#include "app/settingsfiles.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QString>
 #include <memory>
 #include <utility>
 #include <vector>
-
-// The store's access to its file, replaceable so that tests can make reads
-// and writes fail whoever runs them.
-class SettingsFiles {
-public:
-    enum class Read { Ok, Missing, Failed };
-    virtual ~SettingsFiles() = default;
-    // The whole file. Missing when there is none; Failed, with the reason in
-    // `why`, when it exists but cannot be read.
-    virtual Read read(const QString& path, QByteArray& bytes, QString& why);
-    // Replaces the file with `bytes` in one step (a new file renamed over the
-    // old one), creating its folder when missing. False with the reason in `why`.
-    virtual bool write(const QString& path, const QByteArray& bytes, QString& why);
-};
 
 class SettingsStore {
 public:
