@@ -1,5 +1,6 @@
-// Start-up to the first shown main window, and the per-sample cost of the
-// sample buffer outside block completion.
+// Start-up to the first shown main window (also with a 50 MB settings
+// file), and the per-sample cost of the sample buffer outside block
+// completion.
 #include "app/appstate.h"
 #include "app/mainfrm.h"
 #include "app/platform.h"
@@ -8,6 +9,8 @@
 #include "benchsupport.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -37,6 +40,35 @@ void BM_StartupToShownMainWindow(benchmark::State& st) {
     setPlatform(nullptr);
 }
 BENCHMARK(BM_StartupToShownMainWindow)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// A settings file grown to 50 MB (a million foreign keys) with the
+// program's keys at its end: every iteration reads the file afresh.
+void BM_StartupWithA50MBSettingsFile(benchmark::State& st) {
+    QTemporaryDir tmp;
+    setPlatform(std::make_unique<QuietPlatform>(tmp.path()));
+    const QString path = tmp.path() + QStringLiteral("/Terravigil.conf");
+    {
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        QByteArray text("[Arduino]\n");
+        for (int i = 0; text.size() < 50 * 1000 * 1000; ++i)
+            text += "ChiaveEstranea" + QByteArray::number(i) + "=un valore di una trentina di caratteri\n";
+        text += "TCOM=COM3\nOffset=-310\nTPreAmpl=2,5\nTAmpl=10\nStatoFiltro0=1\n";
+        f.write(text);
+    }
+    for (auto _ : st) {
+        st.PauseTiming();
+        SettingsStore::instance().setFilePath(path);  // read again on first use
+        st.ResumeTiming();
+        mainfrm w;
+        w.show();
+        QApplication::processEvents();
+        benchmark::DoNotOptimize(w.isVisible());
+    }
+    st.counters["file_MB"] = double(QFileInfo(path).size()) / 1e6;
+    setPlatform(nullptr);
+}
+BENCHMARK(BM_StartupWithA50MBSettingsFile)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Samples 1..4000 of a 4000-sample block, never completing it: the
 // increment, store and test of every ordinary sample.

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the program and starts it.
+# Installs what is missing, builds the program and starts it in the folder
+# the script was run from: day files go to DATA/ under that folder.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+here="$PWD"
+repo="$(cd "$(dirname "$0")/.." && pwd)"
+cd "$repo"
 bash scripts/install-deps.sh
 cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DTERRAVIGIL_TESTS=OFF >/dev/null
 cmake --build build-release -j2 --target terravigil boardsim
-# Day files go to DATA/ under the folder the program is started from.
-exec ./build-release/src/terravigil "$@"
+cd "$here"
+exec "$repo/build-release/src/terravigil" "$@"

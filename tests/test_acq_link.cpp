@@ -159,6 +159,9 @@ TEST_F(AcqLink, FailedOpensAreSilent) {
         EXPECT_FALSE(w->tmrReceive->isActive());
         EXPECT_TRUE(control<QWidget>("SCom")->toolTip().contains(QString::fromUtf8(c.why)))
             << control<QWidget>("SCom")->toolTip().toStdString();
+        // The reason is in the message line and the status bar too.
+        EXPECT_EQ(caption("LMSG"), "Porta non aperta: " + control<QWidget>("SCom")->toolTip());
+        EXPECT_TRUE(caption("LStato").startsWith(caption("LMSG"))) << caption("LStato").toStdString();
     }
     EXPECT_TRUE(env.fake().tones.empty());
     EXPECT_TRUE(env.fake().boxes.empty());
@@ -167,6 +170,7 @@ TEST_F(AcqLink, FailedOpensAreSilent) {
     click("cmdInitialize");
     EXPECT_EQ(indicator(), kGreen);
     EXPECT_EQ(control<QWidget>("TCOM")->toolTip(), "COM1 = " + qs(board.path()));
+    EXPECT_TRUE(caption("LMSG").isEmpty()) << "a port that opens clears the failure";
 }
 
 TEST_F(AcqLink, CloseWithoutOpen) {
@@ -225,18 +229,27 @@ TEST_F(AcqLink, AutomaticSearchWithNoPort) {
     EXPECT_FALSE(w->tmrReceive->isActive());
     EXPECT_TRUE(env.fake().tones.empty());
     EXPECT_TRUE(env.fake().boxes.empty());
+    // One message for the whole search, not one per name tried.
+    EXPECT_EQ(caption("LMSG"), "Apertura automatica: nessuna porta seriale si apre (COM1 ... COM254)");
+    EXPECT_EQ(caption("LStato"), caption("LMSG"));
 }
 
 TEST_F(AcqLink, UnplugDuringReception) {
+    Segnale().setNsamples(4);  // short blocks: the recording is under way after one
+    env.fake().clock = QDateTime(QDate(2016, 11, 21), QTime(15, 4, 47));
     openBoard(true);
     click("Command10");  // recording on
     ASSERT_TRUE(w->state.RECORDING);
-    send(packets({10, 20, 30}));
+    QPushButton* rec = control<QPushButton>("Command10");
+    send(packets({10, 20, 30, 40, 50}));
     QElapsedTimer t;
     t.start();
-    while (caption("LOK") != "3" && t.elapsed() < 3000) processEvents(10);
-    ASSERT_EQ(caption("LOK"), "3");
+    while (caption("LOK") != "5" && t.elapsed() < 3000) processEvents(10);
+    ASSERT_EQ(caption("LOK"), "5");
+    ASSERT_EQ(rec->palette().color(QPalette::Button), kRed);
+    w->LMSG->setText("Acquisizione dati da seriale!");
 
+    env.fake().clock = QDateTime(QDate(2016, 11, 21), QTime(16, 30, 5));
     board.hangUp();
     t.restart();
     while (w->serialLink->isOpen() && t.elapsed() < 3000) processEvents(10);
@@ -244,23 +257,31 @@ TEST_F(AcqLink, UnplugDuringReception) {
     EXPECT_EQ(indicator(), kRed);
     EXPECT_FALSE(w->tmrReceive->isActive());
     EXPECT_TRUE(control<QWidget>("SCom")->toolTip().contains("interrotto"));
-    // The port is closed, so nothing keeps the event loop busy: a wait
-    // returns idle and the recording goes on with its samples on disk.
+    // The message line and the status bar say what happened and when.
+    const QString lost = "Collegamento con " + qs(board.path()) + " interrotto alle 16:30:05 del 21/11/2016";
+    EXPECT_EQ(caption("LMSG"), lost);
+    EXPECT_EQ(caption("LStato"), lost);
+    // The recording goes on with its samples on disk, and its button shows
+    // at once that nothing arrives.
     processEvents(100);
     EXPECT_TRUE(w->state.RECORDING);
+    EXPECT_NE(rec->palette().color(QPalette::Button), kRed);
+    EXPECT_TRUE(rec->toolTip().contains("nessun dato in arrivo dalle 15:04:47")) << rec->toolTip().toStdString();
     QFile day(mainfrm::workPath("DATA/TERRAVIGIL2016-11-21.txt"));
     ASSERT_TRUE(day.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(day.readAll().endsWith(" 10 \r\n 20 \r\n 30 \r\n"));
+    EXPECT_TRUE(day.readAll().endsWith(" 40 \r\n#FINE TRASFORMATA 1 Tick 1000 (15:04:47:0) - Offset :0\r\n 50 \r\n"));
 
     // The board comes back (as a new device): close, open, receive again.
     click("cmdClose");
     EXPECT_EQ(indicator(), kWhite);
     board = boardsim::BoardPort::createPty();
     openBoard();
-    sendAndTick(packets({40, 50}));
-    EXPECT_EQ(caption("LOK"), "5");
-    EXPECT_EQ(Segnale().ValoriCampioni[4], 40);
-    EXPECT_EQ(Segnale().ValoriCampioni[5], 50);
+    EXPECT_EQ(caption("LMSG"), "") << "the link works again";
+    sendAndTick(packets({60, 70}));
+    EXPECT_EQ(caption("LOK"), "7");
+    EXPECT_EQ(Segnale().ValoriCampioni[2], 60);
+    EXPECT_EQ(Segnale().ValoriCampioni[3], 70);
+    EXPECT_EQ(rec->palette().color(QPalette::Button), kRed);
 }
 
 TEST_F(AcqLink, MemorizzaStoresPortAndOffset) {

@@ -4,6 +4,7 @@
 #include "acquisition/seriallink.h"
 #include "app/mainfrm.h"
 #include "app/serialpanel.h"
+#include "app/statuspanel.h"
 #include "app/widgets.h"
 #include "boardsim/boardport.h"
 #include "boardsim/packetsource.h"

@@ -1,10 +1,12 @@
 // The per-user settings store: case-insensitive keys, exact values,
 // atomic replacement, and damaged files that cost the user nothing.
 #include "app/settings.h"
+#include "testsupport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <gtest/gtest.h>
 
 namespace {
@@ -113,13 +115,89 @@ TEST_F(Settings, DamagedFileGivesDefaultsAndIsKeptWhenTheUserSaves) {
         QByteArray("[Arduino]\nTCOM=bad\\q\n")};       // an unknown escape
     for (const QByteArray& bytes : damaged) {
         writeRaw(bytes);
-        EXPECT_EQ(get(QStringLiteral("TCOM"), QStringLiteral("COM1")), QStringLiteral("COM1"));
+        SettingsStore fresh(path());  // a new start of the program
+        EXPECT_EQ(fresh.get(app, sec, QStringLiteral("TCOM"), QStringLiteral("COM1")), QStringLiteral("COM1"));
         EXPECT_EQ(readRaw(path()), bytes) << "reading never rewrites the file";
-        ASSERT_TRUE(store.save(app, sec, QStringLiteral("TCOM"), QStringLiteral("COM4")));
-        EXPECT_EQ(get(QStringLiteral("TCOM")), QStringLiteral("COM4"));
+        ASSERT_TRUE(fresh.save(app, sec, QStringLiteral("TCOM"), QStringLiteral("COM4")));
+        EXPECT_EQ(fresh.get(app, sec, QStringLiteral("TCOM")), QStringLiteral("COM4"));
+        EXPECT_EQ(readRaw(path() + QStringLiteral(".damaged")), bytes);
+        // Later saves leave the kept copy alone.
+        ASSERT_TRUE(fresh.save(app, sec, QStringLiteral("TCOM"), QStringLiteral("COM5")));
         EXPECT_EQ(readRaw(path() + QStringLiteral(".damaged")), bytes);
         QFile::remove(path());
     }
+}
+
+TEST_F(Settings, DamagedFileIsNotReplacedWhenItsCopyCannotBeKept) {
+    const QByteArray bytes("[Arduino]\nno separator here\n");
+    writeRaw(bytes);
+    auto files = std::make_unique<FailingSettingsFiles>();
+    files->writeError = ENOSPC;
+    files->failWritesEndingIn = QStringLiteral(".damaged");
+    store.setFiles(std::move(files));
+    EXPECT_FALSE(store.save(app, sec, QStringLiteral("TCOM"), QStringLiteral("COM4")));
+    EXPECT_TRUE(store.error().contains(QStringLiteral(".damaged"))) << store.error().toStdString();
+    EXPECT_TRUE(store.error().contains(QStringLiteral("disco pieno"))) << store.error().toStdString();
+    EXPECT_EQ(readRaw(path()), bytes);
+    EXPECT_EQ(get(QStringLiteral("TCOM")), QStringLiteral("<none>"));
+}
+
+TEST_F(Settings, FileThatExistsButCannotBeReadIsNeverReplaced) {
+    writeRaw("[Arduino]\nTCOM=COM5\n");
+    auto owned = std::make_unique<FailingSettingsFiles>();
+    FailingSettingsFiles* files = owned.get();
+    files->readError = EACCES;
+    store.setFiles(std::move(owned));
+    EXPECT_EQ(get(QStringLiteral("TCOM"), QStringLiteral("COM1")), QStringLiteral("COM1"));
+    EXPECT_EQ(store.readError(), QStringLiteral("permesso negato"));
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_FALSE(store.save(app, sec, QStringLiteral("TCOM"), QStringLiteral("COM9")));
+        EXPECT_TRUE(store.error().contains(QStringLiteral("non si può leggere"))) << store.error().toStdString();
+        EXPECT_TRUE(store.error().contains(QStringLiteral("permesso negato"))) << store.error().toStdString();
+    }
+    EXPECT_EQ(files->writes, 0);
+    EXPECT_EQ(readRaw(path()), QByteArray("[Arduino]\nTCOM=COM5\n"));
+    EXPECT_FALSE(QFile::exists(path() + QStringLiteral(".damaged")));
+}
+
+TEST_F(Settings, FailedWriteLeavesFileAndMemoryAsTheyWere) {
+    ASSERT_TRUE(store.save(app, sec, QStringLiteral("TCOM"), QStringLiteral("COM1")));
+    const QByteArray before = readRaw(path());
+    auto owned = std::make_unique<FailingSettingsFiles>();
+    FailingSettingsFiles* files = owned.get();
+    store.setFiles(std::move(owned));
+    files->writeError = ENOSPC;
+    EXPECT_FALSE(store.save(app, sec, SettingsStore::Values{{QStringLiteral("tcom"), QStringLiteral("COM9")},
+                                                            {QStringLiteral("TAmpl"), QStringLiteral("10")}}));
+    EXPECT_EQ(store.error(), QStringLiteral("disco pieno"));
+    EXPECT_EQ(readRaw(path()), before);
+    EXPECT_EQ(get(QStringLiteral("TCOM")), QStringLiteral("COM1"));
+    EXPECT_EQ(get(QStringLiteral("TAmpl")), QStringLiteral("<none>"));
+    // The next good save writes only what was asked then.
+    files->writeError = 0;
+    ASSERT_TRUE(store.save(app, sec, QStringLiteral("Offset"), QStringLiteral("5")));
+    EXPECT_TRUE(store.error().isEmpty());
+    SettingsStore fresh(path());
+    EXPECT_EQ(fresh.get(app, sec, QStringLiteral("TCOM")), QStringLiteral("COM1"));
+    EXPECT_EQ(fresh.get(app, sec, QStringLiteral("TAmpl"), QStringLiteral("<none>")), QStringLiteral("<none>"));
+    EXPECT_EQ(fresh.get(app, sec, QStringLiteral("OFFSET")), QStringLiteral("5"));
+}
+
+TEST_F(Settings, FileIsReadOnceAndKeptInMemory) {
+    writeRaw("[Arduino]\nTCOM=COM5\n[Other]\nTCOM=COM6\n");
+    auto owned = std::make_unique<FailingSettingsFiles>();
+    FailingSettingsFiles* files = owned.get();
+    store.setFiles(std::move(owned));
+    for (int i = 0; i < 100; ++i) ASSERT_EQ(get(QStringLiteral("tcom")), QStringLiteral("COM5"));
+    EXPECT_EQ(store.get(app, QStringLiteral("OTHER"), QStringLiteral("TCOM")), QStringLiteral("COM6"));
+    ASSERT_TRUE(store.save(app, sec, QStringLiteral("TAmpl"), QStringLiteral("2")));
+    EXPECT_EQ(get(QStringLiteral("TAMPL")), QStringLiteral("2"));
+    EXPECT_EQ(files->reads, 1);
+    EXPECT_EQ(files->writes, 1);
+    // Every section is written back, each under its own header.
+    SettingsStore fresh(path());
+    EXPECT_EQ(fresh.get(app, QStringLiteral("Other"), QStringLiteral("TCOM")), QStringLiteral("COM6"));
+    EXPECT_EQ(fresh.get(app, sec, QStringLiteral("TAmpl")), QStringLiteral("2"));
 }
 
 TEST_F(Settings, StoreThatCannotBeCreatedFailsQuietly) {
@@ -138,13 +216,19 @@ TEST_F(Settings, UnreadableFileGivesDefaults) {
     ASSERT_TRUE(store.save(app, sec, QStringLiteral("TCOM"), QStringLiteral("COM5")));
     QFile::setPermissions(path(), QFileDevice::WriteOwner);
     if (QFileInfo(path()).isReadable()) GTEST_SKIP() << "running as a user who reads anything";
-    EXPECT_EQ(get(QStringLiteral("TCOM"), QStringLiteral("COM1")), QStringLiteral("COM1"));
+    SettingsStore fresh(path());
+    EXPECT_EQ(fresh.get(app, sec, QStringLiteral("TCOM"), QStringLiteral("COM1")), QStringLiteral("COM1"));
+    EXPECT_FALSE(fresh.save(app, sec, QStringLiteral("TCOM"), QStringLiteral("COM9")));
+    QFile::setPermissions(path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    EXPECT_TRUE(readRaw(path()).contains("TCOM=COM5"));
 }
 
 TEST_F(Settings, HandWrittenFileWithCommentsAndCrLf) {
-    writeRaw("# comment\r\n[Arduino]\r\nTCOM=/dev/ttyUSB0\r\n\r\nTAmpl=1,5\r\n");
-    EXPECT_EQ(get(QStringLiteral("tcom")), QStringLiteral("/dev/ttyUSB0"));
+    writeRaw("# comment\r\n[Arduino]\r\nTCOM=/dev/ttyUSB0\r\n\r\nTAmpl=1,5\r\ntcom=COM9\r\n");
+    EXPECT_EQ(get(QStringLiteral("tcom")), QStringLiteral("/dev/ttyUSB0")) << "of a key written twice, the first";
     EXPECT_EQ(get(QStringLiteral("TAMPL")), QStringLiteral("1,5"));
+    ASSERT_TRUE(store.save(app, sec, QStringLiteral("TCOM"), QStringLiteral("COM2")));
+    EXPECT_EQ(SettingsStore(path()).get(app, sec, QStringLiteral("TCOM")), QStringLiteral("COM2"));
 }
 
 TEST_F(Settings, DefaultLocationIsTheXdgConfigFolder) {

@@ -26,6 +26,7 @@ TestEnvironment::TestEnvironment(const QLocale& locale) : oldLocale_(QLocale()) 
 
 TestEnvironment::~TestEnvironment() {
     setPlatform(nullptr);
+    SettingsStore::instance().setFiles(nullptr);
     SettingsStore::instance().setFilePath(oldSettings_);
     QLocale::setDefault(oldLocale_);
     setTwipsPerPixel(0.0);

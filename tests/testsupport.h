@@ -2,11 +2,15 @@
 // Test support: a platform whose tones, message boxes, clocks, working folder
 // and serial devices the test controls, and locale/settings pinning.
 #include "app/platform.h"
+#include "app/settings.h"
+#include "app/syserror.h"
 
 #include <QDateTime>
+#include <QFileInfo>
 #include <QLocale>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
 #include <ostream>
@@ -30,6 +34,7 @@ public:
     QString folder;
     QStringList devices;
     double random = 0.5;
+    qint64 free = 100'000'000'000;  // bytes free on every disk
 
     void beep(int f, int ms) override { tones.push_back({f, ms}); }
     void message(QWidget*, Icon icon, const QString& title, const QString& text) override {
@@ -40,6 +45,31 @@ public:
     QString workDir() override { return folder; }
     QStringList serialDevices() override { return devices; }
     double uniform() override { return random; }
+    qint64 freeBytes(const QString&) override { return free; }
+};
+
+// The settings store's file layer with failures on demand, whoever runs the
+// test (root reads and writes files of any mode).
+class FailingSettingsFiles : public SettingsFiles {
+public:
+    int readError = 0;          // system error of every read of an existing file; 0: read it
+    int writeError = 0;         // system error of the writes chosen below; 0: write
+    QString failWritesEndingIn;  // empty: every write fails while writeError is set
+    int reads = 0;
+    int writes = 0;
+
+    Read read(const QString& path, QByteArray& bytes, QString& why) override {
+        ++reads;
+        if (readError == 0 || !QFileInfo::exists(path)) return SettingsFiles::read(path, bytes, why);
+        why = systemErrorReason(readError);
+        return Read::Failed;
+    }
+    bool write(const QString& path, const QByteArray& bytes, QString& why) override {
+        ++writes;
+        if (writeError == 0 || !path.endsWith(failWritesEndingIn)) return SettingsFiles::write(path, bytes, why);
+        why = systemErrorReason(writeError);
+        return false;
+    }
 };
 
 // Installs a FakePlatform working in a fresh temporary folder, a fresh
@@ -69,6 +99,9 @@ T* findControl(const QObject& root, const char* name) {
 
 // Runs pending events (timers that are due, deferred deletes).
 void processEvents(int ms = 0);
+
+// Runs a timer's work now, as if it had fallen due.
+inline void emitTimeout(QTimer* timer) { QMetaObject::invokeMethod(timer, "timeout"); }
 
 // An empty regular file `name` in dir (something that is not a device); its path.
 QString makePlainFile(const QTemporaryDir& dir, const QString& name);

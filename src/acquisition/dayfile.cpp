@@ -1,10 +1,10 @@
 #include "acquisition/dayfile.h"
 
 #include "app/numbers.h"
+#include "app/syserror.h"
 
 #include <QFile>
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -57,18 +57,9 @@ void appendSampleLine(QByteArray& out, int16_t value) {
 
 QString systemErrorText(int err) {
     switch (err) {
-    case ENOSPC: return QStringLiteral("disco pieno");
-    case EDQUOT: return QStringLiteral("spazio disco esaurito per l'utente");
-    case EFBIG: return QStringLiteral("file troppo grande");
-    case EACCES:
-    case EPERM: return QStringLiteral("permesso negato");
-    case EROFS: return QStringLiteral("disco di sola lettura");
     case ENOENT: return QStringLiteral("cartella DATA mancante");
     case ENOTDIR: return QStringLiteral("DATA non è una cartella");
-    case EISDIR: return QStringLiteral("al posto del file c'è una cartella");
-    case EIO: return QStringLiteral("errore di lettura/scrittura del disco");
-    default: return QStringLiteral("errore di sistema ") + QString::number(err) + QStringLiteral(" (") +
-                    QString::fromLocal8Bit(std::strerror(err)) + u')';
+    default: return systemErrorReason(err);
     }
 }
 
@@ -125,6 +116,16 @@ bool DayFileWriter::flush() {
     if (partial && before >= 0) (void)::ftruncate(fd_, before);
     error_ = systemErrorText(err);
     return false;
+}
+
+qint64 DayFileWriter::size() const {
+    if (fd_ < 0) return -1;
+    return qint64(::lseek(fd_, 0, SEEK_END));
+}
+
+bool DayFileWriter::cutBack(qint64 length) {
+    pending_.clear();
+    return fd_ >= 0 && length >= 0 && ::ftruncate(fd_, off_t(length)) == 0;
 }
 
 bool DayFileWriter::close() {

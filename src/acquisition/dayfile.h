@@ -56,6 +56,11 @@ public:
     bool close();
 
     qsizetype pendingBytes() const { return pending_.size(); }
+    // Length of the file on disk; -1 when not open or unknown.
+    qint64 size() const;
+    // Cuts the file back to `length` bytes (what it held before some
+    // lines); pending lines are dropped. False when the system refuses.
+    bool cutBack(qint64 length);
     const QString& error() const { return error_; }
 
 private:
@@ -64,5 +69,6 @@ private:
     QString error_;
 };
 
-// Italian wording of a system error number.
+// Italian wording of a system error number met while writing a day file
+// (a missing path means the DATA folder).
 QString systemErrorText(int err);

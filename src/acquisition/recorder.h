@@ -22,10 +22,17 @@ public:
     void abandon();
 
     bool isRecording() const { return writer_.isOpen(); }
+    // The first block line is on disk: the recording has truly started. A
+    // recording that fails before this leaves no trace in the file (it is
+    // cut back to what it held before the start line).
+    bool firstBlockWritten() const { return blockWritten_; }
 
     // Per sample: stays in memory until the next flush point.
     void sample(int16_t value) {
-        if (writer_.isOpen()) writer_.addSample(value);
+        if (writer_.isOpen()) {
+            writer_.addSample(value);
+            ++samples_;
+        }
     }
     // A block line: written, then everything pending goes to the system.
     // False when that failed; the recording has then ended (message() says why).
@@ -33,14 +40,22 @@ public:
     // Hands the pending samples to the system; false as for line().
     bool flush();
 
+    // Samples recorded since the start.
+    uint64_t samples() const { return samples_; }
     const QString& message() const { return message_; }
+    const QString& path() const { return path_; }
     const QString& shownName() const { return shownName_; }
 
 private:
-    // Sets the message from the writer's error, closes the file, false.
+    // Sets the message from the writer's error, takes back a recording that
+    // has not truly started, closes the file, false.
     bool failed(const QString& what);
 
     DayFileWriter writer_;
+    QString path_;
     QString shownName_;
     QString message_;
+    qint64 startOffset_ = -1;  // the file's length before the start line
+    bool blockWritten_ = false;
+    uint64_t samples_ = 0;
 };

@@ -6,7 +6,8 @@
 #include "app/numbers.h"
 #include "app/platform.h"
 #include "app/serialpanel.h"
-#include "app/settings.h"
+#include "app/settingsreport.h"
+#include "app/syserror.h"
 #include "app/widgets.h"
 
 #include <QFile>
@@ -60,13 +61,12 @@ struct SettingsProbe {
 
 }  // namespace
 
-SerialController::SerialController(mainfrm& main) : main_(main) {
+SerialController::SerialController(mainfrm& main) : main_(main), recording_(main), settings_(main) {
     SerialPanel* s = main_.serial;
     connect(s->cmdInitialize, &QPushButton::clicked, this, &SerialController::cmdInitialize_Click);
     connect(s->cmdClose, &QPushButton::clicked, this, &SerialController::cmdClose_Click);
     connect(s->Command8, &QPushButton::clicked, this, &SerialController::Command8_Click);
     connect(s->Command9, &QPushButton::clicked, this, &SerialController::Command9_Click);
-    connect(s->Command10, &QPushButton::clicked, this, &SerialController::Command10_Click);
     connect(s->Command11, &QPushButton::clicked, this, &SerialController::Command11_Click);
     connect(s->TOffset, &QLineEdit::textChanged, this, &SerialController::offsetEdited);
     connect(main_.tmrReceive, &QTimer::timeout, this, &SerialController::tmrReceive_Timer);
@@ -76,7 +76,6 @@ SerialController::SerialController(mainfrm& main) : main_(main) {
         if (e == QSerialPort::ReadError || e == QSerialPort::ResourceError) linkLost();
     });
     offsetToolTip_ = s->TOffset->toolTip();
-    recordIdlePalette_ = s->Command10->palette();
     s->SCom->setToolTip(QStringLiteral("Porta chiusa"));
 }
 
@@ -114,7 +113,7 @@ void SerialController::cmdInitialize_Click() {
         const auto kind = probe.error == EBUSY ? QSerialPort::PermissionError
                           : probe.error == ENOENT ? QSerialPort::DeviceNotFoundError
                                                   : QSerialPort::OpenError;
-        return failOpen(openFailureText(target.device, kind, systemErrorText(probe.error),
+        return failOpen(openFailureText(target.device, kind, systemErrorReason(probe.error),
                                         probe.error == EACCES || probe.error == EPERM));
     }
     if (!probe.terminal) return failOpen(target.device + QStringLiteral(" non è un dispositivo seriale"));
@@ -136,6 +135,9 @@ void SerialController::cmdInitialize_Click() {
     device_ = target.device;
     main_.tmrReceive->start();
     setIndicator(kGreen, QStringLiteral("Porta aperta: ") + device_);
+    // An earlier link problem no longer holds.
+    if (!linkMessage_.isEmpty() && main_.LMSG->text() == linkMessage_) main_.LMSG->clear();
+    linkMessage_.clear();
     platform().beep(770, 100);
     platform().beep(880, 100);
 }
@@ -143,6 +145,14 @@ void SerialController::cmdInitialize_Click() {
 void SerialController::failOpen(const QString& why) {
     errorePorta_ = true;
     setIndicator(kRed, why);
+    // The automatic search tells only its outcome.
+    if (!searchDevices_) showLinkProblem(QStringLiteral("Porta non aperta: ") + why);
+}
+
+void SerialController::showLinkProblem(const QString& text) {
+    linkMessage_ = text;
+    main_.LMSG->setText(text);
+    main_.reportProblem(text);
 }
 
 void SerialController::closePort() {
@@ -174,11 +184,13 @@ void SerialController::Command8_Click() {
     }
     searchDevices_.reset();
     decoder_.setFirstRead();
+    if (n == 255)
+        showLinkProblem(QStringLiteral("Apertura automatica: nessuna porta seriale si apre (COM1 ... COM254)"));
 }
 
 void SerialController::Command9_Click() {
-    SaveSettings(QString::fromLatin1(kSection), {{QStringLiteral("TCOM"), main_.serial->TCOM->text()},
-                                                 {QStringLiteral("Offset"), main_.serial->TOffset->text()}});
+    settings_.save(&main_, {{QStringLiteral("TCOM"), main_.serial->TCOM->text()},
+                            {QStringLiteral("Offset"), main_.serial->TOffset->text()}});
 }
 
 void SerialController::linkLost() {
@@ -187,8 +199,10 @@ void SerialController::linkLost() {
     setIndicator(kRed, QStringLiteral("Collegamento interrotto: ") + device_ +
                            QStringLiteral(" scollegato o non raggiungibile. Premere CHIUDI PORTA, poi "
                                           "APRI PORTA quando la scheda è di nuovo collegata."));
-    // What has arrived so far is on disk even if nothing more comes.
-    if (recorder_.isRecording() && !recorder_.flush()) recordingFailed();
+    const QDateTime now = platform().now();
+    showLinkProblem(QStringLiteral("Collegamento con ") + device_ + QStringLiteral(" interrotto alle ") +
+                    num::longTime(now.time()) + QStringLiteral(" del ") + num::shortDate(now.date()));
+    recording_.linkLost();
 }
 
 // ---- Offset ----
@@ -234,7 +248,7 @@ void SerialController::tmrReceive_Timer() {
         decoder_.decode([this](int reading) { packet(reading); }, [this] { ++nok_; });
         writeCounters();
     }
-    if (recorder_.isRecording() && !recorder_.flush()) recordingFailed();
+    recording_.flush();
     inTick_ = false;
 }
 
@@ -244,68 +258,4 @@ void SerialController::writeCounters() {
     if (s->LOK->text() != ok) s->LOK->setText(ok);
     const QString nok = QString::number(nok_);
     if (s->LNOK->text() != nok) s->LNOK->setText(nok);
-}
-
-// ---- Recording ----
-
-void SerialController::Command10_Click() {
-    if (recorder_.isRecording()) stopRecording();
-    else startRecording();
-}
-
-void SerialController::setRecordButton(bool recording) {
-    QPushButton* b = main_.serial->Command10;
-    if (recording) {
-        QPalette p = recordIdlePalette_;
-        p.setColor(QPalette::Button, kRed);
-        b->setPalette(p);
-        b->setToolTip(QStringLiteral("Registrazione in corso: ") + recorder_.shownName());
-    } else {
-        b->setPalette(recordIdlePalette_);
-    }
-}
-
-void SerialController::startRecording() {
-    if (main_.state.STATOPlayBack) {
-        // The day file holds what the antenna received on that day only.
-        main_.LMSG->setText(QStringLiteral("Registrazione non possibile durante il PlayBack!"));
-        return;
-    }
-    const QDateTime now = platform().now();
-    mainfrm::CreaDir(QStringLiteral("DATA"));
-    const QString rel = dayfile::relativePath(now.date());
-    if (!recorder_.start(mainfrm::workPath(rel), rel, now)) return recordingFailed();
-    setRecordButton(true);
-    main_.state.RECORDING = true;
-    Segnale().PosSeriale = 0;  // the first recorded sample opens a block
-}
-
-void SerialController::stopRecording() {
-    setRecordButton(false);
-    main_.state.RECORDING = false;
-    if (!recorder_.stop(platform().now())) {
-        showRecorderMessage();
-    } else {
-        main_.serial->Command10->setToolTip(QStringLiteral("Registrazione chiusa: ") + recorder_.shownName());
-    }
-}
-
-void SerialController::recordLine(const QString& line) {
-    if (!recorder_.line(line)) recordingFailed();
-}
-
-void SerialController::recordingFailed() {
-    main_.state.RECORDING = false;
-    setRecordButton(false);
-    showRecorderMessage();
-}
-
-void SerialController::showRecorderMessage() {
-    main_.LMSG->setText(recorder_.message());
-    main_.serial->Command10->setToolTip(recorder_.message());
-}
-
-void SerialController::shutdown() {
-    recorder_.abandon();
-    main_.state.RECORDING = false;
 }

@@ -1,14 +1,16 @@
 #pragma once
-// Serial link, receive loop and recorder of the main window: the buttons of
-// the serial frame, the link indicator, the receive timer's tick and
-// "REGISTRA". The logic lives in StreamDecoder, the port-name helpers and
-// Recorder; this class wires them to the controls.
+// Serial link and receive loop of the main window: the buttons of the
+// serial frame, the link indicator and the receive timer's tick; it holds
+// the recording controller behind "REGISTRA". The logic lives in
+// StreamDecoder and the port-name helpers; this class wires them to the
+// controls. A failed open and a lost link are told in the message line and
+// the status bar.
 #include "acquisition/decoder.h"
-#include "acquisition/recorder.h"
+#include "acquisition/recording.h"
+#include "app/settingsreport.h"
 
 #include <QColor>
 #include <QObject>
-#include <QPalette>
 #include <QSerialPort>
 #include <QString>
 #include <QStringList>
@@ -27,15 +29,15 @@ public:
     void cmdClose_Click();       // "CHIUDI PORTA"
     void Command8_Click();       // " APERTURA AUTOMATICA PORTA"
     void Command9_Click();       // "Memorizza"
-    void Command10_Click();      // "REGISTRA"
+    void Command10_Click() { recording_.Command10_Click(); }  // "REGISTRA"
     void Command11_Click();      // "AutoOffset"
     void tmrReceive_Timer();     // receive tick
 
     // Recording lines for the sample buffer.
-    void recordSample(int16_t value) { recorder_.sample(value); }
-    void recordLine(const QString& line);
+    void recordSample(int16_t value) { recording_.recordSample(value); }
+    void recordLine(const QString& line) { recording_.recordLine(line); }
     // End of the program: the recording file is closed without its end line.
-    void shutdown();
+    void shutdown() { recording_.shutdown(); }
 
     // The offset in force as text: the offset box when it holds a usable
     // number, else the last one that did.
@@ -47,27 +49,27 @@ public:
     // Bytes received by the port and not yet taken by a tick.
     qint64 queuedBytes() const { return port_.isOpen() ? port_.bytesAvailable() : 0; }
     const StreamDecoder& decoder() const { return decoder_; }
-    bool isRecording() const { return recorder_.isRecording(); }
+    bool isRecording() const { return recording_.isRecording(); }
+    RecordingController& recording() { return recording_; }
 
 private:
     void setIndicator(const QColor& colour, const QString& why);
     void failOpen(const QString& why);
+    // A link problem in the message line and the status bar.
+    void showLinkProblem(const QString& text);
     void closePort();
     void linkLost();
     void offsetEdited(const QString& text);
     void writeCounters();
-    void startRecording();
-    void stopRecording();
-    void recordingFailed();
-    void showRecorderMessage();
-    void setRecordButton(bool recording);
     void packet(int reading);
 
     mainfrm& main_;
     QSerialPort port_;
     QString device_;
     StreamDecoder decoder_;
-    Recorder recorder_;
+    RecordingController recording_;
+    SettingsReport settings_;
+    QString linkMessage_;  // the last link problem put in the message line
     bool errorePorta_ = false;
     bool inTick_ = false;
     bool closing_ = false;
@@ -81,6 +83,4 @@ private:
     // 32 bits would wrap after 19 days).
     qint64 ok_ = 0;
     qint64 nok_ = 0;
-
-    QPalette recordIdlePalette_;
 };

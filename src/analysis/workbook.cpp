@@ -1,6 +1,6 @@
 #include "analysis/workbook.h"
 
-#include "acquisition/dayfile.h"
+#include "app/syserror.h"
 #include "app/platform.h"
 
 #include <QCoreApplication>
@@ -33,7 +33,7 @@ bool usableFolder(const QString& dir, QString* why) {
     if (::stat(p.constData(), &st) != 0) {
         if (::mkdir(p.constData(), 0777) == 0) return true;
         const int err = errno;
-        *why = (err == ENOENT || err == ENOTDIR) ? QStringLiteral("il percorso non esiste") : systemErrorText(err);
+        *why = (err == ENOENT || err == ENOTDIR) ? QStringLiteral("il percorso non esiste") : systemErrorReason(err);
         return false;
     }
     if (!S_ISDIR(st.st_mode)) {
@@ -41,7 +41,7 @@ bool usableFolder(const QString& dir, QString* why) {
         return false;
     }
     if (::access(p.constData(), W_OK | X_OK) != 0) {
-        *why = systemErrorText(errno);
+        *why = systemErrorReason(errno);
         return false;
     }
     return true;
@@ -99,7 +99,7 @@ QString writeContent(const QByteArray& file) {
     case EACCES:
     case EPERM:
     case EROFS:
-        return systemErrorText(sysErr);
+        return systemErrorReason(sysErr);
     default:
         return QStringLiteral("errore di libxlsxwriter (") + QString::fromUtf8(lxw_strerror(err)) + u')';
     }
@@ -111,7 +111,7 @@ int64_t settle(const QByteArray& file, mode_t mode, bool setMode, QString* why) 
     Fd f{::open(file.constData(), O_RDWR | O_CLOEXEC)};
     struct stat st {};
     if (f.fd < 0 || ::fstat(f.fd, &st) != 0) {
-        *why = systemErrorText(errno);
+        *why = systemErrorReason(errno);
         return -1;
     }
     char tail[4] = {};
@@ -120,7 +120,7 @@ int64_t settle(const QByteArray& file, mode_t mode, bool setMode, QString* why) 
         return -1;
     }
     if ((setMode && ::fchmod(f.fd, mode) != 0) || ::fsync(f.fd) != 0) {
-        *why = systemErrorText(errno);
+        *why = systemErrorReason(errno);
         return -1;
     }
     return int64_t(st.st_size);
@@ -138,11 +138,11 @@ QByteArray createBeside(const QFileInfo& target, QString* why) {
             return p;
         }
         if (errno != EEXIST) {
-            *why = systemErrorText(errno);
+            *why = systemErrorReason(errno);
             return {};
         }
     }
-    *why = systemErrorText(EEXIST);
+    *why = systemErrorReason(EEXIST);
     return {};
 }
 
@@ -204,7 +204,7 @@ Workbook::Result Workbook::save_file_excel(const QString& NomeFile) {
     // A replaced file keeps its permissions.
     const int64_t size = settle(temp, old.st_mode & 07777, replacing, &why);
     if (size < 0) return drop(why);
-    if (::rename(temp.constData(), dest.constData()) != 0) return drop(systemErrorText(errno));
+    if (::rename(temp.constData(), dest.constData()) != 0) return drop(systemErrorReason(errno));
     if (Fd dir{::open(native(target.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)}; dir.fd >= 0)
         ::fsync(dir.fd);  // the rename itself on the disk
 

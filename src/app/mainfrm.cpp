@@ -10,6 +10,7 @@
 #include "app/playbackpanel.h"
 #include "app/serialpanel.h"
 #include "app/settings.h"
+#include "app/statuspanel.h"
 #include "app/transformpanel.h"
 #include "app/widgets.h"
 #include "canvas/canvaswidget.h"
@@ -50,6 +51,8 @@ mainfrm::mainfrm(QWidget* parent)
                    credits::kCollaborators);
     buildControls();
     buildMenu();
+    status = new StatusPanel(this);
+    setStatusBar(status);
     serialLink = std::make_unique<SerialController>(*this);
     spectrum = std::make_unique<SpectrumController>(*this);
     meters = std::make_unique<MeterController>(*this);
@@ -57,6 +60,9 @@ mainfrm::mainfrm(QWidget* parent)
     replay = std::make_unique<PlaybackController>(*this);
     Segnale().attach(&state, this);
     Form_Load();
+    if (const QString why = SettingsStore::instance().readError(); !why.isEmpty())
+        reportProblem(QStringLiteral("Impostazioni non leggibili da ") + SettingsStore::instance().filePath() +
+                      QStringLiteral(" (") + why + QStringLiteral("): in uso i valori predefiniti"));
 }
 
 mainfrm::~mainfrm() {
@@ -145,6 +151,7 @@ void mainfrm::buildMenu() {
 void mainfrm::PlayBack_Click() {
     if (serial->SCom->fillColor() != QColor(255, 255, 255)) {
         LMSG->setText(QStringLiteral("PlayBack non possibile in fase di ricezione dati da seriale!"));
+        reportProblem(LMSG->text());
         return;
     }
     playback->setHidden(!playback->isHidden());
@@ -208,6 +215,10 @@ void mainfrm::redrawSignal() {
     canvases->ipplot->canvas().clear();
     spectrum->DisegnaSegnale();
 }
+
+void mainfrm::reportProblem(const QString& text) { status->reportProblem(text); }
+void mainfrm::reportLastingProblem(const QString& text) { status->setLastingProblem(text); }
+void mainfrm::clearLastingProblem() { status->clearLastingProblem(); }
 
 void mainfrm::showAbout() {
     const QString crlf = QStringLiteral("\r\n");

@@ -13,6 +13,7 @@ class CanvasPanel;
 class GeneratorPanel;
 class PlaybackPanel;
 class SerialPanel;
+class StatusPanel;
 class TransformPanel;
 class QAction;
 class QGroupBox;
@@ -48,6 +49,7 @@ public:
     TransformPanel* transform;
     CanvasPanel* canvases;
     PlaybackPanel* playback;
+    StatusPanel* status;
 
     QTimer* tmrReceive;
     QTimer* TimerPlay;
@@ -87,6 +89,12 @@ public:
     void redrawSignal();
     void showAbout();
     void PlayBack_Click();
+
+    // Problems for the user in the status bar: shown for at least 10 s, or
+    // (lasting) until cleared, as a recording failure until the next start.
+    void reportProblem(const QString& text);
+    void reportLastingProblem(const QString& text);
+    void clearLastingProblem();
 
     // A folder relative to the working folder; every error is ignored.
     static void CreaDir(const QString& name);

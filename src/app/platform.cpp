@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QMessageBox>
 #include <QSerialPortInfo>
+#include <QStorageInfo>
 #include <alsa/asoundlib.h>
 #include <chrono>
 #include <cmath>
@@ -84,6 +85,11 @@ double Platform::uniform() {
     static std::mt19937_64 gen(
         uint64_t(std::chrono::high_resolution_clock::now().time_since_epoch().count()));
     return std::uniform_real_distribution<double>(0.0, 1.0)(gen);
+}
+
+qint64 Platform::freeBytes(const QString& path) {
+    const QStorageInfo disk(path);
+    return disk.isValid() && disk.isReady() ? disk.bytesAvailable() : -1;
 }
 
 namespace {

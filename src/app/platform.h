@@ -30,6 +30,8 @@ public:
     virtual QStringList serialDevices();
     // Uniform in [0, 1), seeded from the clock.
     virtual double uniform();
+    // Bytes the user may still write on the disk holding `path`; -1 when unknown.
+    virtual qint64 freeBytes(const QString& path);
 };
 
 // The services in force. setPlatform takes ownership; nullptr restores the default.

@@ -3,19 +3,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QStringConverter>
 #include <optional>
-#include <vector>
 
 namespace {
-
-struct Entry {
-    QString section;
-    QString key;
-    QString value;
-};
 
 QString escape(const QString& s, bool isKey) {
     QString out;
@@ -41,6 +33,7 @@ QString escape(const QString& s, bool isKey) {
 }
 
 std::optional<QString> unescape(QStringView s) {
+    if (!s.contains(u'\\')) return s.toString();
     QString out;
     out.reserve(s.size());
     for (qsizetype i = 0; i < s.size(); ++i) {
@@ -67,37 +60,8 @@ qsizetype separator(QStringView line) {
     return -1;
 }
 
-enum class Load { Missing, Ok, Damaged };
-
-Load load(const QString& path, std::vector<Entry>& entries) {
-    QFile f(path);
-    if (!f.exists()) return Load::Missing;
-    if (!f.open(QIODevice::ReadOnly)) return Load::Damaged;
-    const QByteArray bytes = f.readAll();
-    auto decoder = QStringDecoder(QStringDecoder::Utf8);
-    const QString text = decoder(bytes);
-    if (decoder.hasError()) return Load::Damaged;
-    QString section;
-    for (QStringView line : QStringView(text).split(u'\n')) {
-        if (line.endsWith(u'\r')) line.chop(1);
-        if (line.isEmpty() || line.startsWith(u'#')) continue;
-        if (line.startsWith(u'[')) {
-            if (!line.endsWith(u']')) return Load::Damaged;
-            section = line.mid(1, line.size() - 2).toString();
-            continue;
-        }
-        const qsizetype eq = separator(line);
-        if (eq <= 0 || section.isEmpty()) return Load::Damaged;
-        auto key = unescape(line.left(eq));
-        auto value = unescape(line.mid(eq + 1));
-        if (!key || !value) return Load::Damaged;
-        entries.push_back({section, *key, *value});
-    }
-    return Load::Ok;
-}
-
-bool sameName(const QString& a, const QString& b) {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
+std::pair<QString, QString> folded(const QString& section, const QString& key) {
+    return {section.toCaseFolded(), key.toCaseFolded()};
 }
 
 }  // namespace
@@ -107,7 +71,10 @@ SettingsStore& SettingsStore::instance() {
     return store;
 }
 
-SettingsStore::SettingsStore(QString filePath) : path_(std::move(filePath)) {}
+SettingsStore::SettingsStore(QString filePath)
+    : path_(std::move(filePath)), files_(std::make_unique<SettingsFiles>()) {}
+
+SettingsStore::~SettingsStore() = default;
 
 QString SettingsStore::defaultFilePath() {
     QString base = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
@@ -115,14 +82,84 @@ QString SettingsStore::defaultFilePath() {
     return base + QStringLiteral("/Terravigil/Terravigil.conf");
 }
 
+void SettingsStore::setFilePath(const QString& path) {
+    path_ = path;
+    unload();
+}
+
+void SettingsStore::setFiles(std::unique_ptr<SettingsFiles> files) {
+    files_ = files ? std::move(files) : std::make_unique<SettingsFiles>();
+    unload();
+}
+
+void SettingsStore::unload() {
+    loaded_ = false;
+    entries_.clear();
+    index_.clear();
+    damaged_.clear();
+    readError_.clear();
+    error_.clear();
+}
+
+QString SettingsStore::readError() const {
+    load();
+    return readError_;
+}
+
+void SettingsStore::load() const {
+    if (loaded_) return;
+    loaded_ = true;
+    QByteArray bytes;
+    QString why;
+    switch (files_->read(path_, bytes, why)) {
+    case SettingsFiles::Read::Missing: state_ = State::Missing; return;
+    case SettingsFiles::Read::Failed:
+        state_ = State::Unreadable;
+        readError_ = why;
+        return;
+    case SettingsFiles::Read::Ok: break;
+    }
+    auto damaged = [&] {
+        state_ = State::Damaged;
+        entries_.clear();
+        index_.clear();
+        damaged_ = bytes;
+    };
+    auto decoder = QStringDecoder(QStringDecoder::Utf8);
+    const QString text = decoder(bytes);
+    if (decoder.hasError()) return damaged();
+    QString section;
+    QString foldedSection;
+    std::vector<Name> names;  // folded, shared with the section's own text
+    for (QStringView line : QStringView(text).split(u'\n')) {
+        if (line.endsWith(u'\r')) line.chop(1);
+        if (line.isEmpty() || line.startsWith(u'#')) continue;
+        if (line.startsWith(u'[')) {
+            if (!line.endsWith(u']')) return damaged();
+            section = line.mid(1, line.size() - 2).toString();
+            foldedSection = section.toCaseFolded();
+            continue;
+        }
+        const qsizetype eq = separator(line);
+        if (eq <= 0 || section.isEmpty()) return damaged();
+        auto key = unescape(line.left(eq));
+        auto value = unescape(line.mid(eq + 1));
+        if (!key || !value) return damaged();
+        names.emplace_back(foldedSection, key->toCaseFolded());
+        entries_.push_back({section, std::move(*key), std::move(*value)});
+    }
+    // Built from the end: of a key written twice by hand, the first one counts.
+    index_.reserve(qsizetype(entries_.size()));
+    for (size_t i = names.size(); i-- > 0;) index_.insert(names[i], i);
+    state_ = State::Ok;
+}
+
 // The application name is the file itself: one file per application.
 QString SettingsStore::get(const QString&, const QString& section, const QString& key,
                            const QString& def) const {
-    std::vector<Entry> entries;
-    if (load(path_, entries) != Load::Ok) return def;
-    for (const Entry& e : entries)
-        if (sameName(e.section, section) && sameName(e.key, key)) return e.value;
-    return def;
+    load();
+    const auto it = index_.constFind(folded(section, key));
+    return it == index_.constEnd() ? def : entries_[*it].value;
 }
 
 bool SettingsStore::save(const QString& app, const QString& section, const QString& key,
@@ -131,48 +168,80 @@ bool SettingsStore::save(const QString& app, const QString& section, const QStri
 }
 
 bool SettingsStore::save(const QString&, const QString& section, const Values& values) {
-    std::vector<Entry> entries;
-    const Load state = load(path_, entries);
-    if (state == Load::Damaged) {
-        entries.clear();
-        // Keep what the user had; a later save must not lose it a second time.
-        const QString keep = path_ + QStringLiteral(".damaged");
-        QFile::remove(keep);
-        QFile::copy(path_, keep);
+    load();
+    error_.clear();
+    if (state_ == State::Unreadable) {
+        error_ = QStringLiteral("il file esiste ma non si può leggere (") + readError_ +
+                 QStringLiteral("), quindi non viene sostituito");
+        return false;
     }
-    for (const auto& [key, value] : values) {
-        bool found = false;
-        for (Entry& e : entries) {
-            if (sameName(e.section, section) && sameName(e.key, key)) {
-                e.key = key;
-                e.value = value;
-                found = true;
-                break;
-            }
+    if (state_ == State::Damaged) {
+        // Keep what the user had before it is replaced.
+        QString why;
+        if (!files_->write(path_ + QStringLiteral(".damaged"), damaged_, why)) {
+            error_ = QStringLiteral("il file è danneggiato e non se ne può conservare una copia in ") + path_ +
+                     QStringLiteral(".damaged (") + why + u')';
+            return false;
         }
-        if (!found) entries.push_back({section, key, value});
     }
+    // Changes are undone when the file cannot be written, so memory keeps
+    // matching the file.
+    struct Undo {
+        size_t index;
+        QString key;
+        QString value;
+    };
+    std::vector<Undo> undo;
+    const size_t oldSize = entries_.size();
+    for (const auto& [key, value] : values) {
+        const Name name = folded(section, key);
+        if (const auto it = index_.constFind(name); it != index_.constEnd()) {
+            Entry& e = entries_[*it];
+            undo.push_back({*it, e.key, e.value});
+            e.key = key;
+            e.value = value;
+        } else {
+            index_.insert(name, entries_.size());
+            entries_.push_back({section, key, value});
+        }
+    }
+    QString why;
+    if (!files_->write(path_, serialize(), why)) {
+        error_ = why;
+        for (auto u = undo.rbegin(); u != undo.rend(); ++u) {
+            entries_[u->index].key = u->key;
+            entries_[u->index].value = u->value;
+        }
+        for (size_t i = oldSize; i < entries_.size(); ++i)
+            index_.remove(folded(entries_[i].section, entries_[i].key));
+        entries_.resize(oldSize);
+        return false;
+    }
+    state_ = State::Ok;
+    damaged_.clear();
+    return true;
+}
 
-    QDir().mkpath(QFileInfo(path_).absolutePath());
-    QSaveFile out(path_);
-    if (!out.open(QIODevice::WriteOnly)) return false;
+QByteArray SettingsStore::serialize() const {
+    // Grouped by section, sections in order of first appearance.
+    QHash<QString, size_t> sectionIndex;
+    std::vector<std::vector<size_t>> groups;
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        const QString name = entries_[i].section.toCaseFolded();
+        auto it = sectionIndex.constFind(name);
+        if (it == sectionIndex.constEnd()) {
+            it = sectionIndex.insert(name, groups.size());
+            groups.emplace_back();
+        }
+        groups[*it].push_back(i);
+    }
     QString text = QStringLiteral("# Terravigil settings\n");
-    QString current;
-    // Group by section, in order of first appearance.
-    std::vector<QString> sections;
-    for (const Entry& e : entries) {
-        bool seen = false;
-        for (const QString& s : sections) seen = seen || sameName(s, e.section);
-        if (!seen) sections.push_back(e.section);
+    for (const auto& group : groups) {
+        text += u'[' + entries_[group.front()].section + QStringLiteral("]\n");
+        for (size_t i : group)
+            text += escape(entries_[i].key, true) + u'=' + escape(entries_[i].value, false) + u'\n';
     }
-    for (const QString& s : sections) {
-        text += u'[' + s + QStringLiteral("]\n");
-        for (const Entry& e : entries)
-            if (sameName(e.section, s))
-                text += escape(e.key, true) + u'=' + escape(e.value, false) + u'\n';
-    }
-    out.write(text.toUtf8());
-    return out.commit();
+    return text.toUtf8();
 }
 
 QString GetSetting(const QString& section, const QString& key, const QString& def) {

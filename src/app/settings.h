@@ -3,7 +3,14 @@
 // One UTF-8 file of "[section]" headers and "key=value" lines with
 // backslash escapes, in $XDG_CONFIG_HOME/Terravigil/Terravigil.conf.
 // Keys match without regard to case; values read back exactly as written.
+// The file is read once, on first use, and kept in memory; a save updates
+// memory and replaces the file atomically.
+#include "app/settingsfiles.h"
+
+#include <QByteArray>
+#include <QHash>
 #include <QString>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -13,26 +20,58 @@ public:
     static SettingsStore& instance();
 
     explicit SettingsStore(QString filePath);
+    ~SettingsStore();
 
     QString filePath() const { return path_; }
-    void setFilePath(const QString& path) { path_ = path; }
+    // Another file: it is read on next use.
+    void setFilePath(const QString& path);
+    // Another file layer (nullptr: the real one); the file is read again on next use.
+    void setFiles(std::unique_ptr<SettingsFiles> files);
 
     // The stored text, or def when the key is absent or the file cannot be read.
     QString get(const QString& app, const QString& section, const QString& key,
                 const QString& def = QString()) const;
-    // Creates or replaces the value; the file is replaced atomically. A damaged
-    // file is kept beside the new one as "<name>.damaged". False when the file
-    // could not be written (the old file then stays as it was).
+    // Creates or replaces the value and writes the file. A damaged file is
+    // kept beside the new one as "<name>.damaged" first. A file that exists
+    // but cannot be read is never replaced. False, with the reason in
+    // error(), when the file was not written; the old file and the values
+    // in memory then stay as they were.
     bool save(const QString& app, const QString& section, const QString& key,
               const QString& value);
     // Several values in one replacement of the file (one "Applica" is one write).
     using Values = std::vector<std::pair<QString, QString>>;
     bool save(const QString& app, const QString& section, const Values& values);
 
+    // Why the last save failed, in Italian; empty after a successful one.
+    const QString& error() const { return error_; }
+    // Why the file could not be read when it exists but is unreadable; empty otherwise.
+    QString readError() const;
+
     static QString defaultFilePath();
 
 private:
+    struct Entry {
+        QString section;
+        QString key;
+        QString value;
+    };
+    enum class State { Missing, Ok, Damaged, Unreadable };
+    using Name = std::pair<QString, QString>;  // section and key, case-folded
+
+    void load() const;
+    void unload();
+    QByteArray serialize() const;
+
     QString path_;
+    std::unique_ptr<SettingsFiles> files_;
+    QString error_;
+    // The file as read, filled on first use.
+    mutable bool loaded_ = false;
+    mutable State state_ = State::Missing;
+    mutable std::vector<Entry> entries_;
+    mutable QHash<Name, size_t> index_;
+    mutable QByteArray damaged_;  // a damaged file's bytes, kept aside by the next save
+    mutable QString readError_;
 };
 
 // The program's own spelling of the two calls.

@@ -1,6 +1,6 @@
 #include "dayfile/dayreader.h"
 
-#include "acquisition/dayfile.h"
+#include "app/syserror.h"
 
 #include <QFile>
 #include <algorithm>
@@ -20,13 +20,13 @@ bool DayReader::open(const QString& path) {
     error_.clear();
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        error_ = systemErrorText(errno);
+        error_ = systemErrorReason(errno);
         return false;
     }
     struct stat st {};
     if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
         ::close(fd);
-        error_ = systemErrorText(EISDIR);
+        error_ = systemErrorReason(EISDIR);
         return false;
     }
     fd_ = fd;
@@ -74,7 +74,7 @@ bool DayReader::fill() {
     for (;;) {
         const ssize_t n = ::pread(fd_, buf_.data() + end_, want, offset_ + int64_t(end_));
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) error_ = systemErrorText(errno);
+        if (n < 0) error_ = systemErrorReason(errno);
         if (n <= 0) {
             eof_ = true;
             return false;

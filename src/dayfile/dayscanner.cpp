@@ -1,6 +1,6 @@
 #include "dayfile/dayscanner.h"
 
-#include "acquisition/dayfile.h"
+#include "app/syserror.h"
 
 #include <QFile>
 #include <algorithm>
@@ -75,7 +75,7 @@ DayScanner::Result DayScanner::scan(const QString& path, bool countLines, const 
     Fd f{::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC)};
     struct stat st {};
     if (f.fd < 0 || ::fstat(f.fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        error_ = systemErrorText(f.fd < 0 ? errno : EISDIR);
+        error_ = systemErrorReason(f.fd < 0 ? errno : EISDIR);
         return Result::Failed;
     }
     size_ = int64_t(st.st_size);
@@ -108,7 +108,7 @@ DayScanner::Result DayScanner::scan(const QString& path, bool countLines, const 
             const ssize_t n = ::pread(f.fd, buf.data() + end, want, base + int64_t(end));
             if (n < 0 && errno == EINTR) continue;
             if (n < 0) {
-                error_ = systemErrorText(errno);
+                error_ = systemErrorReason(errno);
                 return Fill::Fail;
             }
             if (n == 0) {

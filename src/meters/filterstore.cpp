@@ -28,7 +28,7 @@ std::vector<FilterRow> restore() {
     return rows;
 }
 
-void save(const FilterTable::Rows& rows) {
+SettingsStore::Values values(const FilterTable::Rows& rows) {
     SettingsStore::Values values;
     for (int r = 0; r < FilterTable::kRows; ++r) {
         const FilterRow& row = rows[size_t(r)];
@@ -37,7 +37,7 @@ void save(const FilterTable::Rows& rows) {
         values.emplace_back(key("TFreqFineFiltro", r), row.end);
         values.emplace_back(key("TAttenuazioneFiltro", r), row.attenuation);
     }
-    SaveSettings(section(), values);
+    return values;
 }
 
 }  // namespace filterstore

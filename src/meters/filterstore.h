@@ -1,6 +1,7 @@
 #pragma once
 // The six filter rows in the settings store: "StatoFiltro" + r,
 // "TFreqInizioFiltro" + r, "TFreqFineFiltro" + r, "TAttenuazioneFiltro" + r.
+#include "app/settings.h"
 #include "meters/filtertable.h"
 
 #include <vector>
@@ -12,7 +13,7 @@ namespace filterstore {
 // absent read as empty.
 std::vector<FilterRow> restore();
 
-// Saves all six rows, enabled or not, in row order.
-void save(const FilterTable::Rows& rows);
+// The values that save all six rows, enabled or not, in row order.
+SettingsStore::Values values(const FilterTable::Rows& rows);
 
 }  // namespace filterstore

@@ -11,7 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-FormAmpl::FormAmpl(mainfrm& main, QWidget* parent) : QWidget(parent), main_(main) {
+FormAmpl::FormAmpl(mainfrm& main, QWidget* parent) : QWidget(parent), main_(main), settings_(main) {
     setObjectName(QStringLiteral("FormAmpl"));
     setWindowTitle(QStringLiteral("Parametri Amplificatore"));
 
@@ -39,6 +39,11 @@ FormAmpl::FormAmpl(mainfrm& main, QWidget* parent) : QWidget(parent), main_(main
 }
 
 void FormAmpl::Command1_Click() {
-    if (const auto refused = gains::store(TPreAmpl->text(), TAmpl->text(), main_.state))
+    const auto save = [this](const SettingsStore::Values& values) {
+        return settings_.save(this, values,
+                              QStringLiteral("I nuovi guadagni sono comunque in uso, ma non sono memorizzati: "
+                                             "al prossimo avvio tornano i valori precedenti."));
+    };
+    if (const auto refused = gains::store(TPreAmpl->text(), TAmpl->text(), main_.state, save))
         platform().message(this, Platform::Icon::Warning, QStringLiteral("Parametri Amplificatore"), *refused);
 }

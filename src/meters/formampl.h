@@ -1,6 +1,8 @@
 #pragma once
 // "Parametri Amplificatore": the pre-amplifier and amplifier gains that
 // every sample read is divided by.
+#include "app/settingsreport.h"
+
 #include <QWidget>
 
 class mainfrm;
@@ -25,4 +27,5 @@ public:
 
 private:
     mainfrm& main_;
+    SettingsReport settings_;
 };

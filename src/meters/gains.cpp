@@ -2,7 +2,6 @@
 
 #include "app/appstate.h"
 #include "app/numbers.h"
-#include "app/settings.h"
 
 #include <cmath>
 
@@ -20,7 +19,7 @@ QString toText(float gain) {
     return num::toText(shown);
 }
 
-std::optional<QString> store(const QString& preText, const QString& amplText, AppState& state) {
+std::optional<QString> store(const QString& preText, const QString& amplText, AppState& state, const Save& save) {
     const auto pre = parse(preText);
     const auto ampl = parse(amplText);
     auto refuse = [](const QString& caption, const QString& text) {
@@ -30,8 +29,7 @@ std::optional<QString> store(const QString& preText, const QString& amplText, Ap
     };
     if (!pre) return refuse(QStringLiteral("Amplificazione Pre Amplificatore"), preText);
     if (!ampl) return refuse(QStringLiteral("Amplificazione Amplificatore"), amplText);
-    const QString section = QString::fromLatin1(kSection);
-    SaveSettings(section, {{QStringLiteral("TPreAmpl"), preText}, {QStringLiteral("TAmpl"), amplText}});
+    save({{QStringLiteral("TPreAmpl"), preText}, {QStringLiteral("TAmpl"), amplText}});
     state.Amplificatore = *ampl;
     state.PreAmplificatore = *pre;
     return std::nullopt;

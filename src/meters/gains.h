@@ -1,7 +1,10 @@
 #pragma once
 // The amplifier gains: every sample read through the buffer's accessor is
 // divided by both, so a gain must be a number other than 0.
+#include "app/settings.h"
+
 #include <QString>
+#include <functional>
 #include <optional>
 
 struct AppState;
@@ -15,10 +18,11 @@ std::optional<float> parse(const QString& text);
 // digits of its binary double expansion).
 QString toText(float gain);
 
-// "MEMORIZZA": stores the texts under "TPreAmpl" and "TAmpl" and sets
-// Amplificatore, then PreAmplificatore. When either text is not a usable
-// gain nothing is stored, the gains stay as they are, and the message for
-// the user is returned.
-std::optional<QString> store(const QString& preText, const QString& amplText, AppState& state);
+// "MEMORIZZA": hands the texts to `save` as "TPreAmpl" and "TAmpl", then
+// sets Amplificatore, then PreAmplificatore (also when the save failed: the
+// caller tells the user). When either text is not a usable gain nothing is
+// saved, the gains stay as they are, and the message for the user is returned.
+using Save = std::function<void(const SettingsStore::Values&)>;
+std::optional<QString> store(const QString& preText, const QString& amplText, AppState& state, const Save& save);
 
 }  // namespace gains

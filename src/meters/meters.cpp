@@ -18,7 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-MeterController::MeterController(mainfrm& main) : main_(main) {}
+MeterController::MeterController(mainfrm& main) : main_(main), settings_(main) {}
 
 void MeterController::InitFiltri() { InitFiltri(*main_.formFiltri.get()); }
 
@@ -36,7 +36,9 @@ void MeterController::Applica(FormFiltri& window) {
     const FilterTable::Result result = filters_.apply(rows, k);
     FilterTable::markStrip(strip, result);
     window.showResult(result);
-    filterstore::save(rows);
+    settings_.save(&window, filterstore::values(rows),
+                   QStringLiteral("I filtri sono comunque applicati, ma non sono memorizzati: "
+                                  "al prossimo avvio tornano le righe precedenti."));
 }
 
 void MeterController::update() {

@@ -2,6 +2,7 @@
 // Level meters, band-stop filters and amplifier gains of the main window.
 // The meter state and the filter table live here, so that they survive the
 // closing of the meter and filter windows.
+#include "app/settingsreport.h"
 #include "meters/filtertable.h"
 #include "meters/meterlevels.h"
 
@@ -38,4 +39,5 @@ private:
     mainfrm& main_;
     MeterLevels levels_;
     FilterTable filters_;
+    SettingsReport settings_;
 };

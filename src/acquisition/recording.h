@@ -1,0 +1,56 @@
+#pragma once
+// "REGISTRA": starts and stops the recorder and shows its state. The button
+// is amber while a recording starts (until its first block line is on
+// disk), red while it records data, and blinks amber while no data
+// arrives; once a second the status bar shows the day file, the duration,
+// the file's size and the free space. A failure stays in the status bar
+// until the next recording starts.
+#include "acquisition/recorder.h"
+#include "acquisition/recordingwatch.h"
+
+#include <QColor>
+#include <QDateTime>
+#include <QObject>
+#include <QPalette>
+
+class mainfrm;
+class QTimer;
+
+class RecordingController : public QObject {
+    Q_OBJECT
+public:
+    explicit RecordingController(mainfrm& main);
+
+    void Command10_Click();
+
+    void recordSample(int16_t value) { recorder_.sample(value); }
+    void recordLine(const QString& line);
+    // Hands what has arrived to the system (every receive tick).
+    void flush();
+    // The link to the board is lost: the button shows at once that no data arrives.
+    void linkLost();
+    // End of the program: the file is closed without its end line.
+    void shutdown();
+
+    bool isRecording() const { return recorder_.isRecording(); }
+    // Button and status bar, once a second while recording.
+    void refresh();
+
+    QTimer* TimerRegistrazione;  // once a second while recording
+
+private:
+    void start();
+    void stop();
+    void failed();
+    void showButton();
+    void show(const QColor& colour, const QString& tip);
+
+    mainfrm& main_;
+    Recorder recorder_;
+    RecordingWatch watch_;
+    QDateTime startedAt_;
+    QDateTime lastData_;
+    bool blinkOn_ = true;
+    QColor shownColour_;  // invalid: the idle face
+    QPalette idlePalette_;
+};
