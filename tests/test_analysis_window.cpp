@@ -174,13 +174,16 @@ TEST_F(AnalysisWindow, SteppingThroughTheDay) {
     EXPECT_EQ(text("LOrario"), "10:00:01:0");
     EXPECT_EQ(text("Ltrasformate"), "4");  // keeps counting the block lines read
     EXPECT_EQ(st().Campioni[0], 2);
+    click("Command5");  // a second "Load" reads with its own handle
+    EXPECT_TRUE(ctl().FileAperto());
+    EXPECT_EQ(text("LtrasformateAnalizzate"), "0");
     click("Command16");
     click("CPARTI");  // block 3's line, the end line, the end of the file
     EXPECT_FALSE(w->TimerPlay->isActive());
     EXPECT_FALSE(ctl().FileAperto());
     EXPECT_EQ(text("LOrario"), "10:00:03:0");
     EXPECT_EQ(text("LOrarioFine"), " 10:00:03");
-    EXPECT_EQ(text("LtrasformateAnalizzate"), "4");
+    EXPECT_EQ(text("LtrasformateAnalizzate"), "2");
     EXPECT_EQ(st().Campioni[0], 3);  // the last block, processed once more
     EXPECT_TRUE(st().CancellaGrafico);
     click("CPARTI");
