@@ -28,22 +28,16 @@ AnalisiController::AnalisiController(FormAnalisi& form) : f_(form) { connectCont
 AnalisiController::~AnalisiController() = default;
 
 void AnalisiController::connectControls() {
-    auto click = [this](QAbstractButton* b, void (AnalisiController::*handler)()) {
-        connect(b, &QAbstractButton::clicked, this, [this, handler] { (this->*handler)(); });
+    const std::pair<QAbstractButton*, void (AnalisiController::*)()> clicks[] = {
+        {f_.Command5, &AnalisiController::Command5_Click},   {f_.CPARTI, &AnalisiController::CPARTI_Click},
+        {f_.CSTOP, &AnalisiController::CSTOP_Click},         {f_.Command16, &AnalisiController::Command16_Click},
+        {f_.Command22, &AnalisiController::Command22_Click}, {f_.Command23, &AnalisiController::Command23_Click},
+        {f_.Command3, &AnalisiController::Command3_Click},   {f_.Command8, &AnalisiController::Command8_Click},
+        {f_.Command7, &AnalisiController::Command7_Click},   {f_.Command11, &AnalisiController::Command11_Click},
+        {f_.Command6, &AnalisiController::Command6_Click},   {f_.OFFT, &AnalisiController::OFFT_Click},
+        {f_.Option3, &AnalisiController::Option3_Click},
     };
-    click(f_.Command5, &AnalisiController::Command5_Click);
-    click(f_.CPARTI, &AnalisiController::CPARTI_Click);
-    click(f_.CSTOP, &AnalisiController::CSTOP_Click);
-    click(f_.Command16, &AnalisiController::Command16_Click);
-    click(f_.Command22, &AnalisiController::Command22_Click);
-    click(f_.Command23, &AnalisiController::Command23_Click);
-    click(f_.Command3, &AnalisiController::Command3_Click);
-    click(f_.Command8, &AnalisiController::Command8_Click);
-    click(f_.Command7, &AnalisiController::Command7_Click);
-    click(f_.Command11, &AnalisiController::Command11_Click);
-    click(f_.Command6, &AnalisiController::Command6_Click);
-    click(f_.OFFT, &AnalisiController::OFFT_Click);
-    click(f_.Option3, &AnalisiController::Option3_Click);
+    for (const auto& [button, handler] : clicks) connect(button, &QAbstractButton::clicked, this, handler);
     for (int k = 0; k < 6; ++k)
         connect(f_.OElem[size_t(k)], &QAbstractButton::clicked, this, [this, k] { OElem_Click(k); });
     for (QLabel* l : f_.LFreq) l->installEventFilter(this);
@@ -51,9 +45,9 @@ void AnalisiController::connectControls() {
     const std::pair<QPushButton*, int> speeds[] = {{f_.Command9, 10}, {f_.Command10, 250}, {f_.Command18, 500}};
     for (const auto& [b, v] : speeds)
         connect(b, &QPushButton::clicked, this, [this, v] { f_.HScroll1->setValue(v); });
-    connect(f_.HScroll1, &QScrollBar::valueChanged, this, [this] { HScroll1_Change(); });
-    connect(f_.TimerPlay, &QTimer::timeout, this, [this] { TimerPlay_Timer(); });
-    connect(f_.TimerVisInfo, &QTimer::timeout, this, [this] { TimerVisInfo_Timer(); });
+    connect(f_.HScroll1, &QScrollBar::valueChanged, this, &AnalisiController::HScroll1_Change);
+    connect(f_.TimerPlay, &QTimer::timeout, this, &AnalisiController::TimerPlay_Timer);
+    connect(f_.TimerVisInfo, &QTimer::timeout, this, &AnalisiController::TimerVisInfo_Timer);
     connect(f_.output, &CanvasWidget::pressed, this, [this](QPointF p, Qt::MouseButton) { output_MouseDown(p); });
     connect(f_.TN, &QLineEdit::textChanged, this, [this] { lunghezzaTN(); });
     connect(f_.TNuovoOffSet, &QLineEdit::textChanged, this, [this] { offsetInForce(); });

@@ -9,7 +9,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-FormAnalisi::FormAnalisi(mainfrm& main, QWidget* parent) : QWidget(parent), main_(main) {
+FormAnalisi::FormAnalisi(mainfrm&, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("FormAnalisi"));
     setWindowTitle(QStringLiteral("Analisi-Terravigil ") + credits::kAuthor + QStringLiteral(" V0.1"));
 

@@ -23,6 +23,7 @@ class QTimer;
 class FormAnalisi : public QWidget {
     Q_OBJECT
 public:
+    // The window shares nothing with the main window at run time.
     explicit FormAnalisi(mainfrm& main, QWidget* parent = nullptr);
     ~FormAnalisi() override;
 
@@ -109,6 +110,5 @@ private:
     void buildSignalCanvas();  // ipplot and its controls
     void buildChartCanvas();   // output, its controls and the read-out box
 
-    mainfrm& main_;
     std::unique_ptr<AnalisiController> controller_;
 };

@@ -49,7 +49,6 @@ public:
     // The next call starts at byte position pos; false when the file is not
     // open or pos lies beyond its end (the file shrank).
     bool seek(int64_t pos) { return reader_.seek(pos); }
-    int64_t pos() const { return reader_.pos(); }
 
     // Reads the next transform of n samples from path (opened when not
     // open), adding offset to every sample.
