@@ -3,11 +3,13 @@
 #include "canvas/canvaswidget.h"
 #include "testsupport.h"
 
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
+#include <random>
 
 namespace {
 
@@ -107,6 +109,39 @@ TEST(Canvas, WidgetReportsPressesInItsUnits) {
     const QPointF p = spy.at(0).at(0).toPointF();
     EXPECT_NEAR(p.x(), 31 * 15 / 44.707, 1e-3);
     EXPECT_NEAR(p.y(), 70, 1e-9);
+}
+
+// One-pixel lines inside the image are written straight into it: the same
+// pixels as the painter's cosmetic pen, for every direction and slope, in
+// and out of a batch.
+TEST(Canvas, DirectLinesMatchThePainter) {
+    TestEnvironment env;
+    const QSize size(120, 90);
+    const QColor ink(128, 255, 128);
+    ImageCanvas c(size, Qt::black, CanvasUnits::pixels());
+    QImage want(size, QImage::Format_RGB32);
+    auto compare = [&](QPoint a, QPoint b, bool batch) {
+        c.clear();
+        if (batch) c.beginBatch();
+        c.line(a, b, ink);
+        if (batch) c.endBatch();
+        want.fill(Qt::black);
+        QPainter p(&want);
+        p.setPen(QPen(ink, 1, Qt::SolidLine, Qt::SquareCap));
+        p.drawLine(a, b);
+        p.end();
+        return c.image() == want;
+    };
+    int differ = 0;
+    for (int dx = -40; dx <= 40; ++dx)
+        for (int dy = -40; dy <= 40; ++dy) differ += !compare({60, 45}, {60 + dx, 45 + dy}, (dx + dy) % 2 == 0);
+    std::mt19937 rng(5);
+    for (int i = 0; i < 2000; ++i) {
+        const QPoint a(int(rng() % 120), int(rng() % 90));
+        const QPoint b(int(rng() % 120), int(rng() % 90));
+        differ += !compare(a, b, i % 2 == 0);
+    }
+    EXPECT_EQ(differ, 0);
 }
 
 }  // namespace

@@ -1,9 +1,48 @@
 #include "analysis/formanalisi.h"
 
+#include "analysis/analisicontroller.h"
 #include "app/credits.h"
+#include "canvas/canvaswidget.h"
 
-FormAnalisi::FormAnalisi(mainfrm& main, QWidget* parent) : QWidget(parent), main_(main) {
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QTimer>
+#include <QVBoxLayout>
+
+FormAnalisi::FormAnalisi(mainfrm&, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("FormAnalisi"));
     setWindowTitle(QStringLiteral("Analisi-Terravigil ") + credits::kAuthor + QStringLiteral(" V0.1"));
-    resize(800, 600);
+
+    auto makeTimer = [this](const char* name, int ms) {
+        auto* t = new QTimer(this);
+        t->setObjectName(QString::fromLatin1(name));
+        t->setInterval(ms);
+        return t;
+    };
+    TimerPlay = makeTimer("TimerPlay", 500);
+    TimerVisInfo = makeTimer("TimerVisInfo", 3000);
+
+    auto* top = new QHBoxLayout;
+    top->setSpacing(8);
+    top->addWidget(buildStrip(), 1);
+    top->addWidget(buildSerie(), 0, Qt::AlignTop);
+    buildSignalCanvas();
+    buildChartCanvas();
+    auto* v = new QVBoxLayout(this);
+    v->setContentsMargins(4, 4, 4, 4);
+    v->setSpacing(4);
+    v->addLayout(top);
+    v->addWidget(ipplot);
+    v->addWidget(output);
+    v->setSizeConstraint(QLayout::SetFixedSize);
+
+    controller_ = std::make_unique<AnalisiController>(*this);
+    controller_->Form_Load();
+}
+
+FormAnalisi::~FormAnalisi() = default;
+
+void FormAnalisi::closeEvent(QCloseEvent* e) {
+    controller_->Form_Unload();
+    e->accept();
 }

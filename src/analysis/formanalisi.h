@@ -1,13 +1,114 @@
 #pragma once
+// "Analisi-Terravigil": the offline analysis window. It steps through a
+// recorded day file transform by transform and charts the result. The
+// control tree is built in analisilayout.cpp and analisicanvases.cpp; the
+// behaviour lives in AnalisiController.
 #include <QWidget>
+#include <array>
+#include <memory>
 
 class mainfrm;
+class AnalisiController;
+class CanvasWidget;
+class ShapeWidget;
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QScrollBar;
+class QTimer;
 
 class FormAnalisi : public QWidget {
     Q_OBJECT
 public:
+    // The window shares nothing with the main window at run time.
     explicit FormAnalisi(mainfrm& main, QWidget* parent = nullptr);
+    ~FormAnalisi() override;
+
+    AnalisiController& controller() { return *controller_; }
+
+    // File, loading and stepping.
+    QLineEdit* TFile;
+    QPushButton* Command5;   // "Load"
+    QPushButton* CPARTI;     // "GO"
+    QPushButton* CSTOP;      // "STOP"
+    QPushButton* Command22;  // "<"
+    QPushButton* Command16;  // ">"
+    QLineEdit* TTasformata;
+    QPushButton* Command23;  // "Vai Alla trasformata"
+    QLineEdit* TN;
+    std::array<QRadioButton*, 6> OElem;
+    QLineEdit* TAcqSec;
+    QLabel* TPrecisione;
+    QLabel* LElaborazione;
+    // Counters, times and offsets.
+    QLabel* Ltrasformate;
+    QLabel* LtrasformateAnalizzate;
+    QLabel* LOrarioInizio;
+    QLabel* LOrarioFine;
+    QLabel* LOrario;
+    QLabel* LOffset;
+    QLineEdit* TNuovoOffSet;
+    QPushButton* Command8;   // "Nuovo Offset"
+    // Lines the reader skipped and a "Load" that stopped early.
+    QLabel* LAvvisi;
+    // Tools.
+    QPushButton* Command3;   // "CheckDati"
+    QLabel* LERRORE;
+    QPushButton* Command7;   // "RESET GRAFICO"
+    QScrollBar* HScroll1;
+    QPushButton* Command9;   // "min"
+    QPushButton* Command10;  // "media"
+    QPushButton* Command18;  // "max"
+    QCheckBox* CDraw;
+    QPushButton* Command11;  // "SAVE EXCEL (TEST)"
+    QLineEdit* TFileExcel;
+    // Frame "Serie".
+    QGroupBox* FrameSerie;
+    std::array<QLabel*, 32> LFreq;
+    std::array<ShapeWidget*, 32> SCol;
+    QLineEdit* TElementiSerie;
+    QLineEdit* TPassoSerie;
+    // Frame "Orario".
+    QGroupBox* FrameOrario;
+    QCheckBox* COrarioAutomatico;
+    QLineEdit* TSecondiAggData;
+    QPushButton* Command6;   // "Scrivi Orario"
+    // Signal canvas and its controls.
+    CanvasWidget* ipplot;
+    QRadioButton* CAutoScale;
+    QRadioButton* Option1;   // "mV"
+    QLineEdit* TMaxValueRif;
+    QCheckBox* cSoloPunti;
+    QLabel* LVLevel;
+    QLabel* LMaxValueData;
+    QLabel* LMinValueData;
+    // Chart canvas and its controls.
+    CanvasWidget* output;
+    QRadioButton* OFFT;      // "FFT"
+    QRadioButton* Option3;   // "Serie"
+    QCheckBox* CAssi;
+    QCheckBox* CSoloP;
+    QRadioButton* CAutoscaleFFT;
+    QRadioButton* ValoreMAxFFT;
+    QLineEdit* TMaxValueFFT;
+    QWidget* PInfo;
+    QLabel* LFrq;
+    QLabel* LValue;
+
+    QTimer* TimerPlay;
+    QTimer* TimerVisInfo;
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
 
 private:
-    mainfrm& main_;
+    QWidget* buildStrip();     // the controls across the top, left of "Serie"
+    QWidget* buildSerie();     // the frame "Serie"
+    void buildSignalCanvas();  // ipplot and its controls
+    void buildChartCanvas();   // output, its controls and the read-out box
+
+    std::unique_ptr<AnalisiController> controller_;
 };

@@ -118,7 +118,7 @@ void ImageCanvas::paintLine(QPointF a, QPointF b, QColor color, int widthPx, QPo
     // Whole pixels, as the screen addresses them.
     const QPoint ia(int(std::lround(a.x())), int(std::lround(a.y())));
     const QPoint ib(int(std::lround(b.x())), int(std::lround(b.y())));
-    if (widthPx == 1 && fillAxisLine(ia, ib, color)) {
+    if (widthPx == 1 && (fillAxisLine(ia, ib, color) || fillSlantedLine(ia, ib, color))) {
         changed();
         return;
     }
@@ -150,6 +150,36 @@ bool ImageCanvas::fillAxisLine(QPoint a, QPoint b, QColor color) {
     for (int y = y0; y <= y1; ++y) {
         auto* row = reinterpret_cast<QRgb*>(image_.scanLine(y));
         for (int x = x0; x <= x1; ++x) row[x] = px;
+    }
+    return true;
+}
+
+// Any other one-pixel line with both ends inside the image, pixel for pixel
+// what the painter's cosmetic pen draws between whole-pixel ends: the longer
+// axis is walked one pixel at a time, both ends included; the other
+// coordinate advances by the slope in 16.16 fixed point, half a step ahead
+// when it rises. The painter goes through a span per pixel, which made a
+// trace of 16384 short segments cost several milliseconds.
+bool ImageCanvas::fillSlantedLine(QPoint a, QPoint b, QColor color) {
+    if (color.alpha() != 255) return false;
+    if (batchPainter_ && !image_.isDetached()) return false;  // the painter's buffer is shared
+    if (!image_.rect().contains(a) || !image_.rect().contains(b)) return false;  // the painter clips
+    const bool yMajor = std::abs(b.y() - a.y()) > std::abs(b.x() - a.x());
+    int a0 = yMajor ? a.y() : a.x(), b0 = yMajor ? a.x() : a.y();
+    int a1 = yMajor ? b.y() : b.x(), b1 = yMajor ? b.x() : b.y();
+    if (a1 < a0) {
+        std::swap(a0, a1);
+        std::swap(b0, b1);
+    }
+    const int64_t inc = (int64_t(b1 - b0) << 16) / (a1 - a0);
+    int64_t minor = (int64_t(b0) << 16) + (inc > 0 ? inc - (inc >> 1) : 0);
+    const QRgb px = color.rgb();
+    uchar* const bits = image_.bits();
+    const qsizetype stride = image_.bytesPerLine();
+    for (int major = a0; major <= a1; ++major, minor += inc) {
+        const int m = int(minor >> 16);
+        const int x = yMajor ? m : major, y = yMajor ? major : m;
+        reinterpret_cast<QRgb*>(bits + y * stride)[x] = px;
     }
     return true;
 }

@@ -116,6 +116,7 @@ protected:
 private:
     void changed();
     bool fillAxisLine(QPoint a, QPoint b, QColor color);
+    bool fillSlantedLine(QPoint a, QPoint b, QColor color);
     QImage image_;
     std::unique_ptr<QPainter> batchPainter_;  // open only within a batch
     QColor penColor_;                         // pen of the batch painter

@@ -3,6 +3,8 @@
 #include "app/numbers.h"
 #include "canvas/canvas.h"
 
+#include <algorithm>
+
 namespace {
 // 10-bit converter with a 5 V reference.
 constexpr double kCounts = 1023.0;
@@ -13,19 +15,11 @@ void SignalPlot::drawZeroLine(Canvas& c, double twips) {
     c.line({0, y}, {10000, y}, zeroLineColor());
 }
 
-SignalPlot::Captions SignalPlot::draw(Canvas& c, std::span<const double> samples,
-                                      const Inputs& in) {
-    auto sample = [&](int i) { return size_t(i) < samples.size() ? samples[size_t(i)] : 0.0; };
-    const double t = in.twips;
+SignalPlot::Captions SignalPlot::scale(std::span<const double> samples, const Inputs& in) {
     Captions out;
-    Canvas::Batch batch(c);  // one painter for the whole plot
-
-    drawZeroLine(c, t);
-
     // Largest and smallest sample; both start at 0.
     double hi = 0.0, lo = 0.0;
-    for (int i = 0; i < kValues; ++i) {
-        const double v = sample(i);
+    for (const double v : samples) {
         if (v > hi) hi = v;
         if (v < lo) lo = v;
     }
@@ -57,16 +51,33 @@ SignalPlot::Captions SignalPlot::draw(Canvas& c, std::span<const double> samples
 
     if (f == 0.0) f = 1e-9;
     out.fullScale = f;
+    return out;
+}
+
+double SignalPlot::y(double value, double fullScale, double twips) {
+    const double zero = 2900.0 / (2.0 * twips);
+    const double rise = 950.0 / twips;
+    return double(float(zero - rise / fullScale * value));
+}
+
+SignalPlot::Captions SignalPlot::draw(Canvas& c, std::span<const double> samples,
+                                      const Inputs& in) {
+    auto sample = [&](int i) { return size_t(i) < samples.size() ? samples[size_t(i)] : 0.0; };
+    const double t = in.twips;
+    Canvas::Batch batch(c);  // one painter for the whole plot
+
+    drawZeroLine(c, t);
+    // Missing values read as 0, which moves neither extreme.
+    const Captions out = scale(samples.first(std::min(samples.size(), size_t(kValues))), in);
+    const double f = out.fullScale;
 
     // Coordinates go to the canvas in single precision.
-    const double zero = 2900.0 / (2.0 * t);
-    const double rise = 950.0 / t;
-    auto y = [&](int i) { return double(float(zero - rise / f * sample(i))); };
+    auto y = [&](int i) { return SignalPlot::y(sample(i), f, t); };
     auto x = [](int i) { return kStep * float(i); };
 
     YSegnalePrecedente = y(1);
     if (SoloPunti) {
-        const double base = double(float(zero));
+        const double base = double(float(2900.0 / (2.0 * t)));
         for (int i = 1; i <= 1024; ++i)
             c.line({double(x(i)), y(i)}, {double(x(i)), base}, stemColor());
     } else {

@@ -38,6 +38,13 @@ public:
     // The red zero line.
     static void drawZeroLine(Canvas& c, double twips);
 
+    // Full scale and captions for the given samples: the largest and
+    // smallest of them (both starting at 0), the automatic or millivolt
+    // full scale, and the level read-out.
+    static Captions scale(std::span<const double> samples, const Inputs& in);
+    // y of a sample value at full scale f (single precision, as drawn).
+    static double y(double value, double fullScale, double twips);
+
     // Draws samples[0..1024] (fewer values read as 0) and returns the captions.
     Captions draw(Canvas& c, std::span<const double> samples, const Inputs& in);
 

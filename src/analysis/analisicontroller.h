@@ -1,0 +1,109 @@
+#pragma once
+// The analysis window's behaviour: stored settings, "Load", the transform
+// steps (ElaboraTrasformata) with their timer and speed, the signal plot,
+// the read-out and the navigation. The reader, the index, the plot and the
+// FFT are widget-free classes; this one moves texts and states between them
+// and the controls of FormAnalisi.
+//
+// Split over three files: analisicontroller.cpp (wiring, settings, timers,
+// window load and unload), elaboratrasformata.cpp (one step and what it
+// draws and shows), navigazione.cpp ("Load", ">", "<", "Vai Alla
+// trasformata", read-out).
+#include "analysis/analisistate.h"
+#include "analysis/transformreader.h"
+#include "dayfile/dayindex.h"
+
+#include <QObject>
+#include <QPointF>
+#include <QString>
+#include <optional>
+
+class FormAnalisi;
+
+class AnalisiController : public QObject {
+    Q_OBJECT
+public:
+    explicit AnalisiController(FormAnalisi& form);
+    ~AnalisiController() override;
+
+    AnalisiState& state() { return s_; }
+    const DayIndex& index() const { return index_; }
+    bool FileAperto() const { return reader_.isOpen(); }
+
+    void Form_Load();
+    void Form_Unload();
+
+    // One transform step.
+    void ElaboraTrasformata();
+    // Reads the next transform into the arrays and shows what it met.
+    void CaricaDati();
+    // Transforms Reale + i Immaginaria over NElementi and shows the time.
+    void fft();
+    // Draws Campioni on ipplot.
+    void plotip();
+
+    void Command5_Click();   // "Load"
+    void CPARTI_Click();     // "GO"
+    void CSTOP_Click();      // "STOP"
+    void TimerPlay_Timer();
+    void HScroll1_Change();
+    void Command16_Click();  // ">"
+    void Command22_Click();  // "<"
+    void Command23_Click();  // "Vai Alla trasformata"
+    void OElem_Click(int k);
+    void output_MouseDown(QPointF position);
+    void TimerVisInfo_Timer();
+
+    // --- Charts, tools and export of the same window. The controls exist
+    // and are wired to these; their bodies are still empty.
+    void Command3_Click();   // "CheckDati"
+    void Command8_Click();   // "Nuovo Offset": RichiestaOffset = true
+    void Command7_Click();   // "RESET GRAFICO"
+    void Command11_Click();  // "SAVE EXCEL (TEST)"
+    void Command6_Click();   // "Scrivi Orario": RichiestaOrario = true
+    void LFreq_Click(int k); // show or hide band k
+    void OFFT_Click();       // "FFT" selected
+    void Option3_Click();    // "Serie" selected
+
+    // "DATA/" + TFile under the working folder.
+    QString dayPath() const;
+    // The window's own test for a day file: a regular file at the path.
+    static bool EsisteFile(const QString& path);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void connectControls();
+    void loadSettings();
+    // A valid TN (a power of two 512..16384), else the box turns red.
+    std::optional<int> lunghezzaTN();
+    // TNuovoOffSet as a number; while it is not one, the box is red and the
+    // last number stays in force.
+    double offsetInForce();
+    // Moves the reader to index entry k (opening the day file when it is
+    // closed); false, with a beep, when there is no such entry or the file
+    // ended before it.
+    bool posiziona(int64_t k);
+    void showNotices();
+    void missingFile();
+
+    // --- Chart drawing, called by ElaboraTrasformata (step 14) and by the
+    // window load (DisegnaAssi). Bodies still empty.
+    void DisegnaSerie();
+    void DisegnaSpettro();
+    void DisegnaAssi();
+
+    FormAnalisi& f_;
+    AnalisiState s_;
+    TransformReader reader_;
+    DayIndex index_;              // PosizioneTrasformata
+    double offset_ = 0.0;         // last number in TNuovoOffSet
+    bool stepping_ = false;       // a step is running
+    bool loading_ = false;        // "Load" is running
+    bool closing_ = false;        // the window is being closed
+    int64_t skipped_ = 0;         // lines the reader skipped since it opened the file
+    int64_t lastSkippedAt_ = -1;
+    QString loadNotice_;          // why the last "Load" stopped early
+    QString readNotice_;          // a read error that ended the day early
+};

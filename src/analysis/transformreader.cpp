@@ -1,0 +1,99 @@
+#include "analysis/transformreader.h"
+
+#include "app/numbers.h"
+#include "dayfile/dayformat.h"
+
+#include <QFileInfo>
+#include <algorithm>
+
+using dayformat::LineKind;
+
+bool TransformReader::open(const QString& path) { return reader_.open(path); }
+
+TransformReader::Result TransformReader::CaricaDati(const QString& path, const Arrays& a, int n,
+                                                    double offset, bool aligned) {
+    Result r;
+    if (!reader_.isOpen()) {
+        if (!QFileInfo(path).isFile()) {
+            r.missing = true;
+            return r;
+        }
+        if (!reader_.open(path)) {
+            r.openError = reader_.error();
+            return r;
+        }
+        r.opened = true;
+    }
+    // Never past the arrays, whatever n.
+    const size_t room = std::min({a.reale.size(), a.immaginaria.size(), a.campioni.size()});
+    n = int(std::clamp<int64_t>(n, 0, room > 0 ? int64_t(room) - 1 : 0));
+    if (n == 0) return r;
+
+    bool full = false, endSeen = false, startSeen = false;
+    auto skip = [&] {
+        ++r.skipped;
+        r.lastSkippedAt = reader_.lineStart();
+    };
+    std::string_view line;
+    for (;;) {
+        if (!reader_.next(line)) {
+            // The day is over: the next call starts it again from its first line.
+            if (reader_.failed()) r.readError = reader_.error();
+            reader_.close();
+            r.endOfFile = true;
+            return r;
+        }
+        switch (dayformat::classify(line)) {
+        case LineKind::BlockEnd: {
+            const dayformat::BlockFields f = dayformat::blockFields(line);
+            if (!f.time || !f.offset) {
+                skip();
+                break;
+            }
+            r.time = dayformat::text(*f.time);
+            r.offset = dayformat::text(*f.offset);
+            ++r.blockLines;
+            endSeen = true;
+            if (aligned && full) return r;
+            break;
+        }
+        case LineKind::RecordingStart:
+            if (startSeen) break;  // a further start line in the same call
+            if (const auto t = dayformat::markerTime(line)) {
+                startSeen = true;
+                r.startTime = dayformat::text(*t);
+            } else {
+                skip();
+            }
+            break;
+        case LineKind::RecordingEnd:
+            if (const auto t = dayformat::markerTime(line)) r.endTime = dayformat::text(*t);
+            else skip();
+            break;
+        case LineKind::Sample:
+        case LineKind::Comment: {
+            if (full) break;  // dropped until the next block line
+            const auto value = reader_.truncated() ? std::nullopt : dayformat::parseNumber(line);
+            if (!value) {
+                skip();
+                break;
+            }
+            const double v = *value + offset;
+            const size_t i = size_t(r.samples);
+            a.reale[i] = v;
+            const auto c = num::toInt16(v);
+            if (!c) {
+                r.outOfRange = true;
+                return r;
+            }
+            a.campioni[i] = *c;
+            a.immaginaria[i] = 0.0;
+            if (++r.samples == n) {
+                if (!aligned || endSeen) return r;
+                full = true;
+            }
+            break;
+        }
+        }
+    }
+}

@@ -1,0 +1,4 @@
+# The analysis window: the transform reader on its own, the window through its controls.
+tv_add_test(test_analysis_reader test_analysis_reader.cpp)
+tv_add_test(test_analysis_window test_analysis_window.cpp)
+target_link_libraries(test_analysis_window PRIVATE daygen_core)
