@@ -1,7 +1,8 @@
 // The analysis window over a 24-hour day, in a shown window on the
 // offscreen platform: "Load" (index, throttled repaints, pending events)
 // against grep on the same file in the same run, and one transform step at
-// 16384 samples with the signal drawn (read, plot, FFT, labels, power).
+// 16384 samples with the signal drawn (read, plot, FFT, labels, power), and
+// steps at 1024 samples without drawing and with each chart.
 #include "analysis/analisicontroller.h"
 #include "analysis/formanalisi.h"
 #include "app/mainfrm.h"
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <chrono>
 #include <ctime>
@@ -78,6 +80,18 @@ int main(int argc, char** argv) {
         std::printf("  FFT alone (LElaborazione)      %s\n", qPrintable(w->LElaborazione->text()));
         measure("  signal plot alone", [&] { w->controller().plotip(); });
         measure("  reading the transform alone", [&] { w->controller().CaricaDati(); });
+
+        // The charts at the usual length: a step without drawing, with the
+        // band chart (its full scale stored at every column) and with the
+        // spectrum view.
+        w->TN->setText(QStringLiteral("1024"));
+        w->CDraw->setChecked(false);
+        measure("step at TN 1024 without drawing", [&] { w->Command16->click(); });
+        w->CDraw->setChecked(true);
+        w->Option3->click();
+        measure("step at TN 1024, band chart", [&] { w->Command16->click(); });
+        w->OFFT->click();
+        measure("step at TN 1024, spectrum view", [&] { w->Command16->click(); });
     }
     setPlatform(nullptr);
     return 0;

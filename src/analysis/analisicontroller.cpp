@@ -25,7 +25,9 @@ const QString kSectionName = QString::fromLatin1(kSection);
 
 AnalisiController::AnalisiController(FormAnalisi& form) : f_(form) { connectControls(); }
 
-AnalisiController::~AnalisiController() = default;
+AnalisiController::~AnalisiController() {
+    if (fullScaleStore_.isActive()) storeFullScale();
+}
 
 void AnalisiController::connectControls() {
     const std::pair<QAbstractButton*, void (AnalisiController::*)()> clicks[] = {
@@ -51,6 +53,9 @@ void AnalisiController::connectControls() {
     connect(f_.output, &CanvasWidget::pressed, this, [this](QPointF p, Qt::MouseButton) { output_MouseDown(p); });
     connect(f_.TN, &QLineEdit::textChanged, this, [this] { lunghezzaTN(); });
     connect(f_.TNuovoOffSet, &QLineEdit::textChanged, this, [this] { offsetInForce(); });
+    fullScaleStore_.setSingleShot(true);
+    fullScaleStore_.setInterval(1000);
+    connect(&fullScaleStore_, &QTimer::timeout, this, &AnalisiController::storeFullScale);
 }
 
 void AnalisiController::Form_Load() {
@@ -97,6 +102,7 @@ void AnalisiController::Form_Unload() {
     closing_ = true;  // ends a "Load" in progress
     f_.TimerPlay->stop();
     f_.TimerVisInfo->stop();
+    if (fullScaleStore_.isActive()) storeFullScale();
     if (reader_.isOpen()) {
         reader_.close();
         s_.ColonnaSerie = 0;
@@ -169,16 +175,3 @@ bool AnalisiController::eventFilter(QObject* watched, QEvent* event) {
     }
     return QObject::eventFilter(watched, event);
 }
-
-// --- Charts, tools and export: wired, bodies to come.
-void AnalisiController::Command3_Click() {}
-void AnalisiController::Command8_Click() {}
-void AnalisiController::Command7_Click() {}
-void AnalisiController::Command11_Click() {}
-void AnalisiController::Command6_Click() {}
-void AnalisiController::LFreq_Click(int) {}
-void AnalisiController::OFFT_Click() {}
-void AnalisiController::Option3_Click() {}
-void AnalisiController::DisegnaSerie() {}
-void AnalisiController::DisegnaSpettro() {}
-void AnalisiController::DisegnaAssi() {}

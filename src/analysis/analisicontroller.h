@@ -5,17 +5,21 @@
 // FFT are widget-free classes; this one moves texts and states between them
 // and the controls of FormAnalisi.
 //
-// Split over three files: analisicontroller.cpp (wiring, settings, timers,
+// Split over five files: analisicontroller.cpp (wiring, settings, timers,
 // window load and unload), elaboratrasformata.cpp (one step and what it
 // draws and shows), navigazione.cpp ("Load", ">", "<", "Vai Alla
-// trasformata", read-out).
+// trasformata", read-out), grafici.cpp (band chart, spectrum view, their
+// choice and set-up), strumenti.cpp ("CheckDati", "Nuovo Offset", "SAVE
+// EXCEL (TEST)").
 #include "analysis/analisistate.h"
 #include "analysis/transformreader.h"
 #include "dayfile/dayindex.h"
 
+#include <QColor>
 #include <QObject>
 #include <QPointF>
 #include <QString>
+#include <QTimer>
 #include <optional>
 
 class FormAnalisi;
@@ -54,8 +58,7 @@ public:
     void output_MouseDown(QPointF position);
     void TimerVisInfo_Timer();
 
-    // --- Charts, tools and export of the same window. The controls exist
-    // and are wired to these; their bodies are still empty.
+    // Charts, tools and export.
     void Command3_Click();   // "CheckDati"
     void Command8_Click();   // "Nuovo Offset": RichiestaOffset = true
     void Command7_Click();   // "RESET GRAFICO"
@@ -88,11 +91,16 @@ private:
     void showNotices();
     void missingFile();
 
-    // --- Chart drawing, called by ElaboraTrasformata (step 14) and by the
-    // window load (DisegnaAssi). Bodies still empty.
+    // Chart drawing, called by ElaboraTrasformata (its last step) and by
+    // the window load and the chart choice (DisegnaAssi).
     void DisegnaSerie();
     void DisegnaSpettro();
     void DisegnaAssi();
+    // TMaxValueFFT showing the full scale a chart used. Stored at most once
+    // a second (and when the window goes): a store at every column would
+    // cost a disk flush per transform.
+    void showFullScale(const QString& text);
+    void storeFullScale();  // now, the timer stopped
 
     FormAnalisi& f_;
     AnalisiState s_;
@@ -106,4 +114,8 @@ private:
     int64_t lastSkippedAt_ = -1;
     QString loadNotice_;          // why the last "Load" stopped early
     QString readNotice_;          // a read error that ended the day early
+    QColor coloreTesto_{128, 255, 128};  // output's text colour; white once a grid was drawn
+    bool checking_ = false;       // "CheckDati" is running
+    bool cancelCheck_ = false;    // "CheckDati" pressed again: stop it
+    QTimer fullScaleStore_;       // a chart's full scale waiting to be stored
 };

@@ -77,7 +77,9 @@ QWidget* FormAnalisi::buildStrip() {
     r->addWidget(Command5 = button(strip, "Command5", "Load"));
     r->addWidget(Command3 = button(strip, "Command3", "CheckDati"));
     LERRORE = label(strip, "LERRORE", QString());
-    LERRORE->setStyleSheet(QStringLiteral("color: rgb(255,0,0);"));
+    QPalette red = LERRORE->palette();  // a palette, so the check can recolour it
+    red.setColor(QPalette::WindowText, QColor(255, 0, 0));
+    LERRORE->setPalette(red);
     r->addWidget(LERRORE, 1);
 
     r = row(v);
