@@ -239,13 +239,18 @@ TEST_F(AnalysisWindow, NuovoOffsetCentresTheBlock) {
         QFile::remove(dayPath());
         std::vector<int> ramp300;
         for (int i = 0; i < 1024; ++i) ramp300.push_back(300 + int(std::lround(400.0 * i / 1023)));
-        { DayBuilder(dayPath()).samples(ramp300); }
+        { DayBuilder(dayPath()).samples(ramp300).samples(ramp300); }
         reopen();
         type("TNuovoOffSet", field);
-        st().RichiestaOffset = true;
+        click("Command8");  // "Nuovo Offset"
+        EXPECT_TRUE(st().RichiestaOffset);
         click("Command16");
         EXPECT_EQ(text("TNuovoOffSet"), expected) << field;
         EXPECT_FALSE(st().RichiestaOffset);
+        // Asked once; the next block is read with it.
+        click("Command16");
+        EXPECT_EQ(text("TNuovoOffSet"), expected) << field;
+        EXPECT_EQ(st().Campioni[0], 300 + QString(expected).toInt()) << field;
     }
 }
 
