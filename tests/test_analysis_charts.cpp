@@ -239,11 +239,10 @@ TEST_F(ChartTest, FailuresSkipOnlyWhatNeedsThem) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         s = std::make_unique<AnalisiState>();
-        s->BandaVisibile.fill(true);
+        SetUp();  // fresh inputs, every band visible
         s->ColonnaSerie = 30;
         s->AltezzaPrecedente[0] = -5;
         s->Potenza[0] = 1000;
-        SetUp();
         c.set(series, *s);
         canvas.reset();
         EXPECT_EQ(column(), c.shown);

@@ -304,6 +304,18 @@ TEST_F(AnalysisCharts, CheckDatiStopsOnASecondPress) {
     EXPECT_EQ(text("LOrario"), "10:00:01:0");
 }
 
+// Closing the window during the check stops it; the window goes after.
+TEST_F(AnalysisCharts, ClosingTheWindowStopsTheCheck) {
+    day(6);
+    QTimer::singleShot(0, w, [this] { main->formAnalisi.close(); });
+    click("Command3");
+    EXPECT_EQ(text("LERRORE"), "CONTROLLO INTERROTTO");
+    w->output->canvas().setMirror(nullptr);
+    w = nullptr;
+    processEvents();
+    EXPECT_FALSE(main->formAnalisi.exists());
+}
+
 // A platform that notes whether the busy pointer is up when a box shows.
 class PointerWatch : public FakePlatform {
 public:

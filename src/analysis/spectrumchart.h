@@ -45,7 +45,6 @@ public:
     // full scale used, formatted "0".
     static QString DisegnaSpettro(Canvas& c, AnalisiState& s, const Inputs& in, QColor& textColour);
 
-    // Baseline of the spectrum and the rise of a bin at full scale, in units.
-    static double baseline(double twips) { return kLift + 1300.0 / twips; }
+    // The rise of a bin at full scale above the baseline, in units.
     static double fullHeight(double twips) { return 2500.0 / twips; }
 };
