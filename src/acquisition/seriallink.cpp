@@ -66,7 +66,7 @@ SerialController::SerialController(mainfrm& main) : main_(main) {
     connect(s->cmdClose, &QPushButton::clicked, this, &SerialController::cmdClose_Click);
     connect(s->Command8, &QPushButton::clicked, this, &SerialController::Command8_Click);
     connect(s->Command9, &QPushButton::clicked, this, &SerialController::Command9_Click);
-    connect(s->Command10, &QPushButton::clicked, this, &SerialController::Command10_Click);
+    connect(s->Command10, &QPushButton::clicked, this, [this] { Segnale().afterBlock(this, [this] { Command10_Click(); }); });
     connect(s->Command11, &QPushButton::clicked, this, &SerialController::Command11_Click);
     connect(s->TOffset, &QLineEdit::textChanged, this, &SerialController::offsetEdited);
     connect(main_.tmrReceive, &QTimer::timeout, this, &SerialController::tmrReceive_Timer);

@@ -69,13 +69,15 @@ SpectrumController::SpectrumController(mainfrm& main) : main_(main) {
 void SpectrumController::Command4_Click() {
     CanvasPanel* cp = main_.canvases;
     TransformPanel* tp = main_.transform;
+    const FunctionGenerator::BlockScope scope(Segnale());
     main_.generator->btn_generate->setEnabled(false);
     cp->Command4->setEnabled(false);
     main_.generator->Command6->setEnabled(false);
     tp->Label5->show();
     // The one point of the cycle where pending events run, so the disabled
-    // buttons and the notice appear.
-    QCoreApplication::processEvents();
+    // buttons and the notice appear. No user input runs here: a click waits
+    // for the event loop, after the block.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 
     const FunctionGenerator& buffer = Segnale();
     for (int i = 0; i < kEntries; ++i) {
