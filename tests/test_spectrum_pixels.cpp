@@ -50,14 +50,17 @@ TEST(CanvasPixels, OneFixedBlockDrawsTheseExactPixels) {
             QTest::mouseClick(findControl<QAbstractButton>(w, "cSoloPunti"), Qt::LeftButton);
             QTest::mouseClick(findControl<QAbstractButton>(w, "CSoloP"), Qt::LeftButton);
         }
-        for (int i = 1; i <= 1024; ++i) Segnale().InserisciDatoSeriale(sample(i));
-        processEvents();
-        const QImage& signal = w.canvases->ipplot->image();
-        const QImage& spectrum = w.canvases->output->image();
-        EXPECT_EQ(signal.size(), QSize(1340, 203));
-        EXPECT_EQ(spectrum.size(), QSize(1139, 251));
-        EXPECT_EQ(checksum(signal), QString::fromLatin1(c.signal));
-        EXPECT_EQ(checksum(spectrum), QString::fromLatin1(c.spectrum));
+        // The same block twice: the second cycle may reuse what the first kept.
+        for (int block = 0; block < 2; ++block) {
+            for (int i = 1; i <= 1024; ++i) Segnale().InserisciDatoSeriale(sample(i));
+            processEvents();
+            const QImage& signal = w.canvases->ipplot->image();
+            const QImage& spectrum = w.canvases->output->image();
+            EXPECT_EQ(signal.size(), QSize(1340, 203));
+            EXPECT_EQ(spectrum.size(), QSize(1139, 251));
+            EXPECT_EQ(checksum(signal), QString::fromLatin1(c.signal)) << block;
+            EXPECT_EQ(checksum(spectrum), QString::fromLatin1(c.spectrum)) << block;
+        }
     }
 }
 

@@ -5,6 +5,8 @@
 #include <QScreen>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <utility>
 
 namespace {
 double gTwipsOverride = 0.0;
@@ -67,6 +69,17 @@ void Canvas::text(QPointF p, const QString& s, QColor color) {
     if (mirror_) mirror_->text(p, s, color);
     if (!finite(p)) return;
     paintText(toPixel(p), s, color, p);
+}
+
+void Canvas::clearTo(int key, const std::function<void(Canvas&)>& paint) {
+    if (mirror_) mirror_->clearTo(key, paint);
+    Canvas* mirror = std::exchange(mirror_, nullptr);  // it has had its own
+    if (!restoreBackground(key)) {
+        paintClear();
+        paint(*this);
+        keepBackground(key);
+    }
+    mirror_ = mirror;
 }
 
 void Canvas::beginBatch() {
@@ -147,11 +160,39 @@ bool ImageCanvas::fillAxisLine(QPoint a, QPoint b, QColor color) {
     const int y0 = std::max(std::min(a.y(), b.y()), 0);
     const int y1 = std::min(std::max(a.y(), b.y()), image_.height() - 1);
     const QRgb px = color.rgb();
+    // One access to the pixels: scanLine() checks for sharing on every call.
+    uchar* const bits = image_.bits();
+    const qsizetype stride = image_.bytesPerLine();
     for (int y = y0; y <= y1; ++y) {
-        auto* row = reinterpret_cast<QRgb*>(image_.scanLine(y));
+        auto* row = reinterpret_cast<QRgb*>(bits + y * stride);
         for (int x = x0; x <= x1; ++x) row[x] = px;
     }
     return true;
+}
+
+bool ImageCanvas::restoreBackground(int key) {
+    const CanvasUnits u = units();
+    for (const Background& b : backgrounds_) {
+        if (b.key != key || b.image.size() != image_.size() || b.units.x != u.x || b.units.y != u.y) continue;
+        // Copied into the pixels the painter already has, so no new buffer
+        // is allocated and the batch painter stays valid.
+        if (!image_.isDetached()) {
+            if (batchPainter_) batchPainter_->end();
+            image_.detach();
+            if (batchPainter_) batchPainter_->begin(&image_);
+            penWidth_ = -1;
+        }
+        std::memcpy(image_.bits(), b.image.constBits(), size_t(image_.sizeInBytes()));
+        changed();
+        return true;
+    }
+    return false;
+}
+
+void ImageCanvas::keepBackground(int key) {
+    const CanvasUnits u = units();
+    std::erase_if(backgrounds_, [&](const Background& b) { return b.key == key; });
+    backgrounds_.push_back({key, u, image_.copy()});  // the raster painter has drawn everything already
 }
 
 void ImageCanvas::paintText(QPointF pos, const QString& s, QColor color, QPointF) {

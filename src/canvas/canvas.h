@@ -50,6 +50,11 @@ public:
     void line(QPointF a, QPointF b, QColor color, int widthPx = 1);
     // Text whose top-left corner is at p.
     void text(QPointF p, const QString& s, QColor color);
+    // Clear, then the background that `paint` draws on this canvas: the same
+    // drawing for the same key as long as size and units stay. A backend may
+    // keep the result and copy it instead of drawing it again; a mirror sees
+    // the clear and every operation of `paint` either way.
+    void clearTo(int key, const std::function<void(Canvas&)>& paint);
 
     // Every later operation is also applied, in units, to the mirror (tests
     // use a recording canvas to see what a window draws). nullptr detaches.
@@ -84,6 +89,11 @@ protected:
     virtual void paintLine(QPointF a, QPointF b, QColor color, int widthPx, QPointF ua,
                            QPointF ub) = 0;
     virtual void paintText(QPointF p, const QString& s, QColor color, QPointF up) = 0;
+    // The background of `key` kept by an earlier clearTo, copied in; false
+    // when there is none.
+    virtual bool restoreBackground(int) { return false; }
+    // Keeps what the canvas holds now as the background of `key`.
+    virtual void keepBackground(int) {}
 
 private:
     QSize size_;
@@ -112,11 +122,19 @@ protected:
     void paintClear() override;
     void paintLine(QPointF a, QPointF b, QColor color, int widthPx, QPointF, QPointF) override;
     void paintText(QPointF p, const QString& s, QColor color, QPointF) override;
+    bool restoreBackground(int key) override;
+    void keepBackground(int key) override;
 
 private:
+    struct Background {
+        int key;
+        CanvasUnits units;
+        QImage image;
+    };
     void changed();
     bool fillAxisLine(QPoint a, QPoint b, QColor color);
     QImage image_;
+    std::vector<Background> backgrounds_;
     std::unique_ptr<QPainter> batchPainter_;  // open only within a batch
     QColor penColor_;                         // pen of the batch painter
     int penWidth_ = -1;                       // -1: not set
