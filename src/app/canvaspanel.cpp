@@ -138,7 +138,10 @@ CanvasPanel::CanvasPanel(QWidget* parent) : QFrame(parent) {
     Line1 = make<QFrame>(this, QStringLiteral("Line1"));
     Line1->setFrameShape(QFrame::HLine);
     Line1->setFrameShadow(QFrame::Sunken);
-    LElaborazione = make<QLabel>(this, QStringLiteral("LElaborazione"), QStringLiteral("Tempo Elaborazione"));
+    // Rewritten by every cycle: a slot of its own, so that never lays out the window.
+    auto* timeSlot = new FixedSlot(this);
+    LElaborazione = make<QLabel>(timeSlot, QStringLiteral("LElaborazione"), QStringLiteral("Tempo Elaborazione"));
+    timeSlot->setHint(LElaborazione->sizeHint());
     Label10 = make<QLabel>(this, QStringLiteral("Label10"),
         QStringLiteral("Elaborazione Segnale con Trasformata Veloce di Fourier (cliccare con il mouse per visulizzare frequenza e valore)"));
     Label10->setWordWrap(true);
@@ -146,7 +149,7 @@ CanvasPanel::CanvasPanel(QWidget* parent) : QFrame(parent) {
     auto* side = new QVBoxLayout;
     side->addWidget(Label10);
     side->addWidget(Line1);
-    side->addWidget(LElaborazione);
+    side->addWidget(timeSlot);
     side->addStretch();
 
     auto* g = new QGridLayout(this);
@@ -156,4 +159,8 @@ CanvasPanel::CanvasPanel(QWidget* parent) : QFrame(parent) {
     g->addWidget(spectrumArea, 1, 0);
     g->addLayout(side, 1, 1);
     g->setColumnStretch(1, 1);
+}
+
+void CanvasPanel::holdRepaints(bool hold) {
+    for (CanvasWidget* c : {ipplot, output, Picture1}) c->holdRepaints(hold);
 }

@@ -17,6 +17,9 @@ class CanvasPanel : public QFrame {
 public:
     explicit CanvasPanel(QWidget* parent);
 
+    // Holds or releases the repaints of the three canvases.
+    void holdRepaints(bool hold);
+
     CanvasWidget* Picture1;
     // Signal canvas and its controls.
     CanvasWidget* ipplot;

@@ -4,6 +4,7 @@
 #include "analysis/formanalisi.h"
 #include "app/canvaspanel.h"
 #include "app/credits.h"
+#include "app/elidedlabel.h"
 #include "app/generatorpanel.h"
 #include "app/numbers.h"
 #include "app/platform.h"
@@ -82,16 +83,20 @@ void mainfrm::buildControls() {
     generator = new GeneratorPanel(Frame1);
     serial = new SerialPanel(Frame1);
     Label11 = make<QLabel>(Frame1, QStringLiteral("Label11"), QStringLiteral("Segnale ingresso:"));
-    LMSG = make<QLabel>(Frame1, QStringLiteral("LMSG"));
+    // The message line takes the width left in the frame; long messages are
+    // cut there (whole text in the tooltip) and never resize the window.
+    auto* message = new FixedSlot(Frame1);
+    LMSG = make<ElidedLabel>(message, QStringLiteral("LMSG"));
     LMSG->setStyleSheet(QStringLiteral("color: rgb(192,0,0);"));
-    LMSG->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    message->setHint(LMSG->sizeHint());
+    message->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto* f1 = new QGridLayout(Frame1);
     f1->setContentsMargins(6, 4, 6, 4);
     f1->setVerticalSpacing(2);
     f1->addWidget(generator, 0, 0, 1, 2);
     f1->addWidget(serial, 0, 0, 1, 2);
     f1->addWidget(Label11, 1, 0);
-    f1->addWidget(LMSG, 1, 1);
+    f1->addWidget(message, 1, 1);
     f1->setColumnStretch(1, 1);
     serial->raise();
 
@@ -235,6 +240,11 @@ void mainfrm::recordLine(const QString& line) { serialLink->recordLine(line); }
 QString mainfrm::offsetText() const { return serialLink->offsetText(); }
 void mainfrm::setOffsetText(const QString& text) { serial->TOffset->setText(text); }
 void mainfrm::showSampleRate(const QString& text) { serial->LCampSec->setText(text); }
+
+// The canvases are shown once the block is done; the cycle's event point
+// repaints only its buttons and notice.
+void mainfrm::blockBegun() { canvases->holdRepaints(true); }
+void mainfrm::blockEnded() { canvases->holdRepaints(false); }
 
 void mainfrm::closeEvent(QCloseEvent* e) {
     cmdClose_Click();

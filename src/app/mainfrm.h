@@ -101,6 +101,8 @@ public:
     QString offsetText() const override;
     void setOffsetText(const QString& text) override;
     void showSampleRate(const QString& text) override;
+    void blockBegun() override;
+    void blockEnded() override;
 
 protected:
     void closeEvent(QCloseEvent* e) override;

@@ -39,8 +39,13 @@ TransformPanel::TransformPanel(QWidget* parent) : QGroupBox(parent) {
     for (QRadioButton* o : {Optreal, Optmag, Optimg}) d->addWidget(o);
     Frame6->hide();
 
-    Label5 = make<QLabel>(this, QStringLiteral("Label5"), QStringLiteral("Attendi..."));
+    // The notice comes and goes in every block cycle: its place is kept, so
+    // showing it repaints the notice alone.
+    auto* notice = new FixedSlot(this);
+    Label5 = make<QLabel>(notice, QStringLiteral("Label5"), QStringLiteral("Attendi..."));
     Label5->setStyleSheet(QStringLiteral("color: rgb(192,0,0); font-weight: bold;"));
+    Label5->ensurePolished();
+    notice->setHint(Label5->sizeHint());
     Label5->hide();
 
     auto* v = new QVBoxLayout(this);
@@ -53,5 +58,5 @@ TransformPanel::TransformPanel(QWidget* parent) : QGroupBox(parent) {
     v->addWidget(Command5);
     v->addWidget(Frame7);
     v->addWidget(Frame6);
-    v->addWidget(Label5);
+    v->addWidget(notice);
 }

@@ -13,7 +13,25 @@ CanvasWidget::CanvasWidget(const QString& name, QSizeF sizeTwips, QColor backgro
     setFixedSize(px);
     setAttribute(Qt::WA_OpaquePaintEvent);
     canvas_ = std::make_unique<ImageCanvas>(px, background, units);
-    canvas_->setOnChange([this] { update(); });
+    canvas_->setOnChange([this] { imageChanged(); });
+}
+
+void CanvasWidget::holdRepaints(bool hold) {
+    held_ = hold;
+    if (!held_ && pending_) imageChanged();
+}
+
+void CanvasWidget::imageChanged() {
+    pending_ = held_;
+    if (held_) return;
+    // Controls placed on the canvas that paint their own background hide
+    // it: they need no repaint for a new image.
+    QRegion dirty(rect());
+    for (QObject* o : children()) {
+        auto* w = qobject_cast<QWidget*>(o);
+        if (w && w->isVisible() && w->autoFillBackground()) dirty -= w->geometry();
+    }
+    update(dirty);
 }
 
 void CanvasWidget::paintEvent(QPaintEvent*) {

@@ -16,6 +16,10 @@ public:
     ImageCanvas& canvas() { return *canvas_; }
     const QImage& image() const { return canvas_->image(); }
 
+    // While held, changes of the image are shown only when the hold ends
+    // (the block cycle shows its canvases once, at its end).
+    void holdRepaints(bool hold);
+
 signals:
     // Mouse press with the position in the canvas's units.
     void pressed(QPointF position, Qt::MouseButton button);
@@ -25,5 +29,9 @@ protected:
     void mousePressEvent(QMouseEvent* e) override;
 
 private:
+    void imageChanged();
+
     std::unique_ptr<ImageCanvas> canvas_;
+    bool held_ = false;
+    bool pending_ = false;
 };
