@@ -27,6 +27,7 @@ TransformPanel::TransformPanel(QWidget* parent) : QGroupBox(parent) {
     Opthamm = make<QRadioButton>(Frame7, QStringLiteral("Opthamm"), QStringLiteral("Hamming window"));
     Opthann = make<QRadioButton>(Frame7, QStringLiteral("Opthann"), QStringLiteral("Hanning window"));
     Optblack = make<QRadioButton>(Frame7, QStringLiteral("Optblack"), QStringLiteral("Blackman window"));
+    Optnowin->setChecked(true);  // no window function is applied to the block
     auto* w = new QVBoxLayout(Frame7);
     for (QRadioButton* o : {Optnowin, Opthamm, Opthann, Optblack}) w->addWidget(o);
     Frame7->hide();

@@ -25,32 +25,23 @@
 #include <QRadioButton>
 #include <QTextDocument>
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
 
-namespace {
-// A caption whose text is wider than the label gets a smaller font, down to
-// a readable minimum: spectrum values of a live block reach ten digits and
-// more, and the read-out box has a fixed size.
-void fitText(QLabel* l) {
-    QFont f = l->parentWidget()->font();
-    int size = f.pointSize();
-    while (size > 6 && QFontMetrics(f).horizontalAdvance(l->text()) > l->width()) f.setPointSize(--size);
-    l->setFont(f);
-}
-}  // namespace
 
 SpectrumController::SpectrumController(mainfrm& main) : main_(main) {
     CanvasPanel* cp = main_.canvases;
-    // Read-out box: a narrow column for the frequency, a wide one for the value.
+    // Read-out box, at the box's own font: a column just wide enough for
+    // the frequency, the rest for the value.
     {
+        const QFontMetrics fm(cp->PInfo->font());
         const int w = cp->PInfo->width();
         const int h = cp->PInfo->height() / 2 - 2;
-        const int split = w * 9 / 20;
+        const int split = 3 + std::max(fm.horizontalAdvance(cp->Label6->text()), fm.horizontalAdvance(QStringLiteral("000,0"))) + 4;
         cp->Label6->setGeometry(3, 2, split - 3, h);
         cp->LFrq->setGeometry(3, 2 + h, split - 3, h);
         cp->Label8->setGeometry(split + 2, 2, w - split - 4, h);
         cp->LValue->setGeometry(split + 2, 2 + h, w - split - 4, h);
-        fitText(cp->Label6);
     }
     connect(cp->Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
     connect(cp->Command2, &QPushButton::clicked, this, [this] { Visualizza(); });
@@ -187,9 +178,13 @@ void SpectrumController::output_MouseDown(QPointF position) {
     cp->PInfo->show();
     cp->PInfo->raise();
     cp->LFrq->setText(r.frequency);
-    if (r.value) cp->LValue->setText(*r.value);
-    fitText(cp->LFrq);
-    fitText(cp->LValue);
+    if (r.value) {
+        // A value too long for the box is shown in exponent form, whole in the tooltip.
+        const QFontMetrics fm(cp->LValue->font());
+        cp->LValue->setText(fitReadOutValue(r.number, *r.value, cp->LValue->contentsRect().width(),
+                                            [&fm](const QString& t) { return fm.horizontalAdvance(t); }));
+        cp->LValue->setToolTip(*r.value);
+    }
 }
 
 void SpectrumController::TimerVisInfo_Timer() {
