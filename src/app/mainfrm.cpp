@@ -35,6 +35,9 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QResizeEvent>
+#include <QScreen>
+#include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -54,6 +57,10 @@ mainfrm::mainfrm(QWidget* parent)
     spectrum = std::make_unique<SpectrumController>(*this);
     meters = std::make_unique<MeterController>(*this);
     simulation = std::make_unique<SimulationController>(*this);
+    // A canvas with a new size is drawn again.
+    connect(canvases->ipplot, &CanvasWidget::resized, this, &mainfrm::redrawSignal);
+    connect(canvases->output, &CanvasWidget::resized, this, [this] { spectrum->redrawSpectrum(); });
+    connect(canvases->Picture1, &CanvasWidget::resized, this, [this] { meters->redrawStrip(); });
     Segnale().attach(&state, this);
     Form_Load();
 }
@@ -63,8 +70,13 @@ mainfrm::~mainfrm() {
 }
 
 void mainfrm::buildControls() {
-    auto* central = new QWidget(this);
-    setCentralWidget(central);
+    // Everything scrolls in a window smaller than the controls need.
+    auto* scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    setCentralWidget(scroll);
+    auto* central = new QWidget(scroll);
+    central->setObjectName(QStringLiteral("controls"));
 
     auto makeTimer = [this](const char* name, int ms) {
         auto* t = new QTimer(this);
@@ -116,6 +128,8 @@ void mainfrm::buildControls() {
 
     // The playback panel lies over the top edge of the window.
     playback = new PlaybackPanel(central);
+    scroll->setWidget(central);
+    resize(kDefaultSize);
 }
 
 void mainfrm::buildMenu() {
@@ -270,5 +284,10 @@ void mainfrm::showEvent(QShowEvent* e) {
 
 void mainfrm::resizeEvent(QResizeEvent* e) {
     QMainWindow::resizeEvent(e);
-    playback->setGeometry(0, 0, centralWidget()->width(), playback->sizeHint().height());
+    canvases->setGrowth(e->size() - kDefaultSize);
+    playback->setGeometry(0, 0, playback->parentWidget()->width(), playback->sizeHint().height());
+}
+
+void mainfrm::fitScreen() {
+    if (const QScreen* s = screen()) resize(size().boundedTo(s->availableGeometry().size()));
 }

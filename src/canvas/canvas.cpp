@@ -54,6 +54,13 @@ Canvas::Canvas(QSize pixelSize, QColor background, CanvasUnits units)
     font_.setPointSize(8);
 }
 
+void Canvas::resize(QSize pixelSize, CanvasUnits units) {
+    size_ = pixelSize;
+    units_ = units;
+    resized();
+    clear();
+}
+
 void Canvas::clear() {
     paintClear();
     if (mirror_) mirror_->clear();
@@ -109,6 +116,14 @@ void ImageCanvas::batchEnded() {
         dirty_ = false;
         if (onChange_) onChange_();
     }
+}
+
+void ImageCanvas::resized() {
+    if (batchPainter_) batchPainter_->end();
+    image_ = QImage(pixelSize(), QImage::Format_RGB32);
+    if (batchPainter_) batchPainter_->begin(&image_);
+    penWidth_ = -1;
+    backgrounds_.clear();
 }
 
 void ImageCanvas::changed() {

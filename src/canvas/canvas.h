@@ -44,6 +44,9 @@ public:
     QPointF toPixel(QPointF p) const { return {p.x() * units_.x, p.y() * units_.y}; }
     QPointF fromPixel(QPointF px) const { return {px.x() / units_.x, px.y() / units_.y}; }
 
+    // A new size and units: the drawing is erased to the background.
+    void resize(QSize pixelSize, CanvasUnits units);
+
     // Erase to the background colour.
     void clear();
     // A segment in a colour and a width in pixels. Non-finite coordinates draw nothing.
@@ -85,6 +88,8 @@ protected:
     // The outermost begin and end of a batch.
     virtual void batchBegun() {}
     virtual void batchEnded() {}
+    // The size or units changed (already set).
+    virtual void resized() {}
     virtual void paintClear() = 0;
     virtual void paintLine(QPointF a, QPointF b, QColor color, int widthPx, QPointF ua,
                            QPointF ub) = 0;
@@ -119,6 +124,7 @@ public:
 protected:
     void batchBegun() override;
     void batchEnded() override;
+    void resized() override;
     void paintClear() override;
     void paintLine(QPointF a, QPointF b, QColor color, int widthPx, QPointF, QPointF) override;
     void paintText(QPointF p, const QString& s, QColor color, QPointF) override;

@@ -12,8 +12,20 @@ CanvasWidget::CanvasWidget(const QString& name, QSizeF sizeTwips, QColor backgro
     const QSize px(int(std::lround(sizeTwips.width() / t)), int(std::lround(sizeTwips.height() / t)));
     setFixedSize(px);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    design_ = px;
+    designUnits_ = units;
     canvas_ = std::make_unique<ImageCanvas>(px, background, units);
     canvas_->setOnChange([this] { imageChanged(); });
+}
+
+void CanvasWidget::setDisplaySize(QSize px) {
+    px = px.expandedTo(QSize(1, 1));
+    if (px == canvas_->pixelSize()) return;
+    setFixedSize(px);
+    const double sx = double(px.width()) / design_.width();
+    const double sy = double(px.height()) / design_.height();
+    canvas_->resize(px, {designUnits_.x * sx, designUnits_.y * sy});
+    emit resized();
 }
 
 void CanvasWidget::holdRepaints(bool hold) {

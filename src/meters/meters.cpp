@@ -35,8 +35,15 @@ void MeterController::Applica(FormFiltri& window) {
     const FilterTable::Rows rows = window.rows();
     const FilterTable::Result result = filters_.apply(rows, k);
     FilterTable::markStrip(strip, result);
+    strip_ = result;
     window.showResult(result);
     filterstore::save(rows);
+}
+
+void MeterController::redrawStrip() {
+    Canvas& strip = main_.canvases->Picture1->canvas();
+    strip.clear();
+    FilterTable::markStrip(strip, strip_);
 }
 
 void MeterController::update() {

@@ -116,6 +116,17 @@ void SpectrumController::fft() {
 }
 
 void SpectrumController::Visualizza() {
+    drawSpectrum();
+    main_.meters->update();
+}
+
+void SpectrumController::redrawSpectrum() {
+    if (spectrumShown_) drawSpectrum();
+    else Command1_Click();
+}
+
+void SpectrumController::drawSpectrum() {
+    spectrumShown_ = true;
     CanvasPanel* cp = main_.canvases;
     SpectrumPlot::Options o;
     o.live = !main_.generator->btn_generate->isEnabled();
@@ -126,12 +137,12 @@ void SpectrumController::Visualizza() {
     o.twips = twipsPerPixel();
     const SpectrumPlot::Result r = SpectrumPlot::draw(cp->output->canvas(), Spettro(), o, main_.state.maxvaluefft);
     if (r.maxValueText) cp->TMaxValueFFT->setText(*r.maxValueText);
-    main_.meters->update();
 }
 
 void SpectrumController::DisegnaAssi() { SpectrumPlot::drawGrid(main_.canvases->output->canvas()); }
 
 void SpectrumController::Command1_Click() {
+    spectrumShown_ = false;
     SpectrumPlot::erase(main_.canvases->output->canvas(), main_.canvases->CAssi->isChecked());
 }
 
