@@ -49,6 +49,11 @@ mainfrm::mainfrm(QWidget* parent)
       formFiltri([this] { return new FormFiltri(*this); }),
       formAnalisi([this] { return new FormAnalisi(*this); }) {
     setObjectName(QStringLiteral("mainfrm"));
+    formVuMeter010Hz.setAnchor(this);
+    formVuMeter.setAnchor(this);
+    formAmpl.setAnchor(this);
+    formFiltri.setAnchor(this);
+    formAnalisi.setAnchor(this);
     setWindowTitle(QStringLiteral("Terravigil 2.0 - ") + credits::kResearch + u' ' + credits::kAuthor +
                    credits::kCollaborators);
     buildControls();
