@@ -105,12 +105,18 @@ ImageCanvas::ImageCanvas(QSize pixelSize, QColor background, CanvasUnits units)
 
 ImageCanvas::~ImageCanvas() = default;
 
+const QImage& ImageCanvas::image() const {
+    const_cast<ImageCanvas*>(this)->flushLines();  // what has been drawn, drawn
+    return image_;
+}
+
 void ImageCanvas::batchBegun() {
     batchPainter_ = std::make_unique<QPainter>(&image_);
     penWidth_ = -1;
 }
 
 void ImageCanvas::batchEnded() {
+    flushLines();
     batchPainter_.reset();
     if (dirty_) {
         dirty_ = false;
@@ -119,6 +125,7 @@ void ImageCanvas::batchEnded() {
 }
 
 void ImageCanvas::resized() {
+    pending_.clear();  // erased anyway
     if (batchPainter_) batchPainter_->end();
     image_ = QImage(pixelSize(), QImage::Format_RGB32);
     if (batchPainter_) batchPainter_->begin(&image_);
@@ -132,6 +139,7 @@ void ImageCanvas::changed() {
 }
 
 void ImageCanvas::paintClear() {
+    pending_.clear();  // erased anyway
     if (batchPainter_) batchPainter_->end();
     image_.fill(background());
     if (batchPainter_) batchPainter_->begin(&image_);
@@ -146,10 +154,22 @@ void ImageCanvas::paintLine(QPointF a, QPointF b, QColor color, int widthPx, QPo
     // Whole pixels, as the screen addresses them.
     const QPoint ia(int(std::lround(a.x())), int(std::lround(a.y())));
     const QPoint ib(int(std::lround(b.x())), int(std::lround(b.y())));
-    if (widthPx == 1 && fillAxisLine(ia, ib, color)) {
-        changed();
-        return;
+    if (widthPx == 1) {
+        if (!pending_.empty() && color != pendingColor_) flushLines();
+        if (pending_.empty() && fillAxisLine(ia, ib, color)) {
+            changed();
+            return;
+        }
+        // Within a batch, one-pixel lines of one colour go to the painter
+        // together, in their order (a trace is a thousand short segments).
+        if (batchPainter_) {
+            pendingColor_ = color;
+            pending_.emplace_back(ia, ib);
+            changed();
+            return;
+        }
     }
+    flushLines();
     QPainter local;
     if (!batchPainter_) local.begin(&image_);
     QPainter& p = batchPainter_ ? *batchPainter_ : local;
@@ -161,6 +181,17 @@ void ImageCanvas::paintLine(QPointF a, QPointF b, QColor color, int widthPx, QPo
     }
     p.drawLine(ia, ib);
     changed();
+}
+
+void ImageCanvas::flushLines() {
+    if (pending_.empty()) return;
+    if (pendingColor_ != penColor_ || penWidth_ != 1) {
+        batchPainter_->setPen(QPen(pendingColor_, 1, Qt::SolidLine, Qt::SquareCap));
+        penColor_ = pendingColor_;
+        penWidth_ = 1;
+    }
+    batchPainter_->drawLines(pending_.data(), int(pending_.size()));
+    pending_.clear();
 }
 
 // A one-pixel horizontal or vertical line covers both end pixels, as the
@@ -189,6 +220,7 @@ bool ImageCanvas::restoreBackground(int key) {
     const CanvasUnits u = units();
     for (const Background& b : backgrounds_) {
         if (b.key != key || b.image.size() != image_.size() || b.units.x != u.x || b.units.y != u.y) continue;
+        pending_.clear();  // overwritten anyway
         // Copied into the pixels the painter already has, so no new buffer
         // is allocated and the batch painter stays valid.
         if (!image_.isDetached()) {
@@ -207,11 +239,13 @@ bool ImageCanvas::restoreBackground(int key) {
 void ImageCanvas::keepBackground(int key) {
     const CanvasUnits u = units();
     std::erase_if(backgrounds_, [&](const Background& b) { return b.key == key; });
+    flushLines();
     backgrounds_.push_back({key, u, image_.copy()});  // the raster painter has drawn everything already
 }
 
 void ImageCanvas::paintText(QPointF pos, const QString& s, QColor color, QPointF) {
     if (std::fabs(pos.x()) > 1e6 || std::fabs(pos.y()) > 1e6) return;
+    flushLines();
     QPainter local;
     if (!batchPainter_) local.begin(&image_);
     QPainter& p = batchPainter_ ? *batchPainter_ : local;

@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QFont>
 #include <QImage>
+#include <QLine>
 #include <QPointF>
 #include <QSize>
 #include <QString>
@@ -117,7 +118,8 @@ class ImageCanvas : public Canvas {
 public:
     ImageCanvas(QSize pixelSize, QColor background, CanvasUnits units);
     ~ImageCanvas() override;
-    const QImage& image() const { return image_; }
+    // The pixels, with every line drawn so far (lines a batch holds back included).
+    const QImage& image() const;
     // Called after every change of the image (the widget schedules a repaint).
     void setOnChange(std::function<void()> f) { onChange_ = std::move(f); }
 
@@ -139,7 +141,10 @@ private:
     };
     void changed();
     bool fillAxisLine(QPoint a, QPoint b, QColor color);
+    void flushLines();
     QImage image_;
+    std::vector<QLine> pending_;  // one-pixel lines of pendingColor_ not yet drawn (batch only)
+    QColor pendingColor_;
     std::vector<Background> backgrounds_;
     std::unique_ptr<QPainter> batchPainter_;  // open only within a batch
     QColor penColor_;                         // pen of the batch painter
