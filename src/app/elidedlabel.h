@@ -10,9 +10,11 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
-    // The text as shown in a width of `width` pixels.
-    QString shownText(int width) const;
 
 protected:
     void paintEvent(QPaintEvent* e) override;
+
+private:
+    // The text as shown in a width of `width` pixels.
+    QString shownText(int width) const;
 };
