@@ -28,7 +28,6 @@
 #include <algorithm>
 #include <chrono>
 
-
 SpectrumController::SpectrumController(mainfrm& main) : main_(main) {
     CanvasPanel* cp = main_.canvases;
     // Read-out box, at the box's own font: a column just wide enough for
