@@ -1,8 +1,11 @@
 // The whole block cycle as live reception drives it: 1024 calls of
 // InserisciDatoSeriale, the last one completing the block, which redraws the
 // signal plot, transforms, forms and draws the spectrum and updates the
-// meters, in a shown main window on the offscreen platform. Reported as the
-// median of repeated runs; also the two drawings alone.
+// meters, in a shown main window on the offscreen platform. Between blocks
+// the event loop runs, as it does between receive ticks, and repaints what
+// the block changed: BM_BlockCycle leaves that repaint out of the time,
+// BM_BlockCycleAndRepaint counts it too. Reported as the median of repeated
+// runs; also the two drawings alone.
 #include "app/canvaspanel.h"
 #include "app/mainfrm.h"
 #include "app/platform.h"
@@ -20,8 +23,6 @@
 #include <vector>
 
 namespace {
-
-
 
 struct Window {
     std::unique_ptr<mainfrm> w;
@@ -41,6 +42,19 @@ void BM_BlockCycle(benchmark::State& state) {
     FunctionGenerator& buf = Segnale();
     for (auto _ : state) {
         for (int16_t v : win.block) buf.InserisciDatoSeriale(v);
+        state.PauseTiming();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * 1024);
+}
+
+void BM_BlockCycleAndRepaint(benchmark::State& state) {
+    Window win;
+    FunctionGenerator& buf = Segnale();
+    for (auto _ : state) {
+        for (int16_t v : win.block) buf.InserisciDatoSeriale(v);
+        QApplication::processEvents();
     }
     state.SetItemsProcessed(state.iterations() * 1024);
 }
@@ -60,6 +74,7 @@ void BM_SpectrumDisplayOnly(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_BlockCycle)->Unit(benchmark::kMicrosecond)->Repetitions(15)->ReportAggregatesOnly(true);
+BENCHMARK(BM_BlockCycleAndRepaint)->Unit(benchmark::kMicrosecond)->Repetitions(15)->ReportAggregatesOnly(true);
 BENCHMARK(BM_SignalPlotOnly)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SpectrumDisplayOnly)->Unit(benchmark::kMicrosecond);
 

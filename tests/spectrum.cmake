@@ -5,3 +5,5 @@ tv_add_test(test_spectrum_view test_spectrum_view.cpp)
 # End to end against the board simulator on a pseudo-terminal.
 tv_add_test(test_spectrum_live test_spectrum_live.cpp)
 target_link_libraries(test_spectrum_live PRIVATE boardsim_core)
+# Pinned pixels of both canvases after a fixed block.
+tv_add_test(test_spectrum_pixels test_spectrum_pixels.cpp)

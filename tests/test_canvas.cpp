@@ -98,6 +98,43 @@ TEST(Canvas, MirrorSeesWhatAWidgetDraws) {
     EXPECT_EQ(w.image().pixelColor(600, 97), QColor(Qt::red));
 }
 
+TEST(Canvas, KeptBackgroundIsCopiedBackExactlyAndMirrorsStillSeeIt) {
+    TestEnvironment env;
+    ImageCanvas c({40, 30}, Qt::black, CanvasUnits::pixels());
+    RecordingCanvas rec({40, 30});
+    c.setMirror(&rec);
+    int drawn = 0, mirrored = 0;
+    auto grid = [&](Canvas& g) {
+        ++(&g == &c ? drawn : mirrored);
+        for (int x = 0; x < 40; x += 5) g.line({double(x), 0}, {double(x), 100}, QColor(57, 57, 57));
+    };
+    c.clearTo(1, grid);
+    const QImage first = c.image().copy();
+    for (bool batched : {false, true}) {
+        if (batched) c.beginBatch();
+        c.line({0, 0}, {39, 29}, Qt::green);  // erased by the next clearTo
+        const QImage held = c.image();  // someone holds the pixels: they stay as they were
+        c.clearTo(1, grid);
+        c.line({0, 29}, {39, 29}, Qt::red);  // the painter of a batch still draws into the image
+        EXPECT_EQ(c.image().pixelColor(0, 0), QColor(57, 57, 57)) << batched;
+        EXPECT_EQ(c.image().pixelColor(1, 1), QColor(Qt::black)) << batched;
+        EXPECT_EQ(c.image().pixelColor(20, 29), QColor(Qt::red)) << batched;
+        EXPECT_EQ(held.pixelColor(1, 1), QColor(Qt::green)) << batched;
+        if (batched) c.endBatch();
+        c.clearTo(1, grid);
+        EXPECT_EQ(c.image(), first) << batched;
+    }
+    EXPECT_EQ(drawn, 1);
+    EXPECT_EQ(mirrored, 5);
+    EXPECT_EQ(rec.opsSinceClear().size(), 8u);
+    // Other units make it draw again.
+    c.setUnits({2.0, 1.0});
+    c.clearTo(1, grid);
+    EXPECT_EQ(drawn, 2);
+    EXPECT_EQ(c.image().pixelColor(10, 5), QColor(57, 57, 57));
+    EXPECT_EQ(c.image().pixelColor(5, 5), QColor(Qt::black));
+}
+
 TEST(Canvas, WidgetReportsPressesInItsUnits) {
     TestEnvironment env;
     CanvasWidget w(QStringLiteral("output"), {17085, 3765}, Qt::black, CanvasUnits::spectrum());

@@ -223,6 +223,7 @@ TEST_F(MainWindow, ControlTreeCaptionsAndStates) {
     EXPECT_TRUE(find<QRadioButton>(w, "CAutoScale")->isChecked());
     EXPECT_TRUE(find<QRadioButton>(w, "CAutoscaleFFT")->isChecked());
     EXPECT_TRUE(find<QRadioButton>(w, "Optpower")->isChecked());
+    EXPECT_TRUE(find<QRadioButton>(w, "Optnowin")->isChecked());
     EXPECT_TRUE(find<QAbstractButton>(w, "CAssi")->isChecked());
     auto* hvel = find<QScrollBar>(w, "HVel");
     EXPECT_EQ(hvel->minimum(), 1);

@@ -96,6 +96,18 @@ TEST_F(Numbers, DefaultNumberToText) {
     }
 }
 
+TEST_F(Numbers, ScientificText) {
+    struct Case { QLocale loc; double v; int decimals; const char* text; };
+    const Case cases[] = {
+        {kItalian, 1234567890123.456, 4, "1,2346E+12"}, {kItalian, -0.005, 1, "-5,0E-03"},
+        {kItalian, 0, 2, "0,00E+00"},                   {kC, 98765.4321, 2, "9.88E+04"},
+        {kC, 3e-300, 0, "3E-300"}};
+    for (const Case& c : cases) {
+        use(c.loc);
+        EXPECT_EQ(num::scientific(c.v, c.decimals), QString::fromUtf8(c.text)) << c.v;
+    }
+}
+
 TEST_F(Numbers, DayFileDateAndTimeTexts) {
     const QDate d(2016, 11, 8);
     const QTime t(15, 4, 47);

@@ -19,10 +19,18 @@ struct FakeHost : FunctionGenerator::Host {
     void recordSample(int16_t v) override { samples.push_back(v); }
     void recordLine(const QString& l) override { lines << l; calls << QStringLiteral("line"); }
     void runGenerate() override { calls << QStringLiteral("generate"); }
-    void runTransform() override { calls << QStringLiteral("transform"); }
+    void runTransform() override {
+        calls << QStringLiteral("transform");
+        if (duringTransform) duringTransform();
+    }
     QString offsetText() const override { return offset; }
     void setOffsetText(const QString& t) override { offset = t; calls << QStringLiteral("offset=") + t; }
     void showSampleRate(const QString& t) override { rate = t; calls << QStringLiteral("rate=") + t; }
+    bool traceScopes = false;
+    void blockBegun() override { if (traceScopes) calls << QStringLiteral("begun"); }
+    void blockEnded() override { if (traceScopes) calls << QStringLiteral("ended"); }
+    // Runs inside the transform, as a click handled at the cycle's event point would.
+    std::function<void()> duringTransform;
 };
 
 class SampleBuffer : public ::testing::Test {
@@ -53,6 +61,30 @@ TEST_F(SampleBuffer, BlockCompletesAtNsamplesAndWrapsToOne) {
     EXPECT_EQ(buf.PosSeriale, 1);
     EXPECT_EQ(buf.ValoriCampioni[1], 5);
     EXPECT_EQ(buf.ValoriCampioni[0], 0) << "index 0 lies outside every block";
+}
+
+TEST_F(SampleBuffer, ActionsAskedForDuringABlockRunAfterItsLastStep) {
+    QObject alive;
+    auto gone = std::make_unique<QObject>();
+    state.RECORDING = true;
+    buf.afterBlock(&alive, [&] { host.calls << QStringLiteral("outside"); });
+    EXPECT_EQ(host.calls, QStringList{QStringLiteral("outside")}) << "no block running: at once";
+    host.calls.clear();
+    host.traceScopes = true;
+    host.duringTransform = [&] {
+        EXPECT_TRUE(buf.completingBlock());
+        buf.afterBlock(&alive, [&] {
+            EXPECT_FALSE(buf.completingBlock());
+            host.calls << QStringLiteral("deferred");
+        });
+        buf.afterBlock(gone.get(), [&] { host.calls << QStringLiteral("dropped"); });
+        gone.reset();
+    };
+    feed(1024);
+    EXPECT_EQ(host.calls, (QStringList{QStringLiteral("begun"), QStringLiteral("generate"), QStringLiteral("transform"),
+                                       QStringLiteral("rate=1024"), QStringLiteral("line"), QStringLiteral("ended"),
+                                       QStringLiteral("deferred")}));
+    EXPECT_FALSE(buf.completingBlock());
 }
 
 TEST_F(SampleBuffer, ShorterBlockWhilePositionIsBeyondItRestartsAtOne) {

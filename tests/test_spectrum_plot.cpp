@@ -1,5 +1,6 @@
 // Spectrum display, signal plot and read-out geometry on a recording
 // canvas, with the texts they produce under Italian and C locales.
+#include "app/numbers.h"
 #include "canvas/canvas.h"
 #include "signal/spectrumstore.h"
 #include "spectrum/fft.h"
@@ -325,6 +326,22 @@ TEST(ReadOut, PlacesTheBoxAndFormatsInTheLocale) {
     r = readOutAt({10.4, 0}, values);
     EXPECT_EQ(r.frequency, QStringLiteral("10.4"));
     EXPECT_EQ(r.value, QStringLiteral("1234.568"));
+}
+
+TEST(ReadOut, ValueTooWideForTheBoxTurnsToExponentForm) {
+    TestEnvironment env;
+    auto chars = [](const QString& t) { return int(t.size()); };  // one unit per character
+    struct Case { double v; int room; const char* text; };
+    const Case cases[] = {
+        {1234.5678, 8, "1234,568"},                    // fits as it is
+        {1097398190080.0, 12, "1,097398E+12"},          // the most decimals that fit
+        {1097398190080.0, 8, "1,10E+12"},
+        {1097398190080.0, 3, "1E+12"},                  // nothing fits: the shortest form
+        {-0.0004, 6, "-0,000"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(fitReadOutValue(c.v, num::format(c.v, QStringLiteral("0.000")), c.room, chars), QString::fromUtf8(c.text))
+            << c.v << " in " << c.room;
 }
 
 // --- canvas batches (used by both plots) ------------------------------------

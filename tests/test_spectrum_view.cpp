@@ -221,6 +221,18 @@ TEST_F(SpectrumView, ReadOutFollowsThePressAndHidesAfterThreeSeconds) {
     EXPECT_FALSE(timer->isActive());
 }
 
+TEST_F(SpectrumView, LongReadOutValueStaysReadableInTheBox) {
+    w->spectrum->SpettroValori[10] = 1097398190080.125;  // a full-scale tone's power
+    CanvasWidget* out = find<CanvasWidget>("output");
+    QTest::mouseClick(out, Qt::LeftButton, {}, out->canvas().toPixel({10.4, 120}).toPoint());
+    auto* value = find<QLabel>("LValue");
+    EXPECT_EQ(value->font().pointSizeF(), find("PInfo")->font().pointSizeF()) << "no smaller font";
+    EXPECT_TRUE(value->text().contains(QStringLiteral("E+12"))) << value->text().toStdString();
+    EXPECT_LE(value->fontMetrics().horizontalAdvance(value->text()), value->contentsRect().width());
+    EXPECT_EQ(value->toolTip(), QStringLiteral("1097398190080,125"));
+    EXPECT_TRUE(find("PInfo")->rect().contains(value->geometry()));
+}
+
 TEST_F(SpectrumView, GeneraInSerialModeRedrawsThePlot) {
     find<QLineEdit>("txtsamp")->setText(QStringLiteral("333"));
     Segnale().setAmplitude(5.0);

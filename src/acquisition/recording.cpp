@@ -6,6 +6,7 @@
 #include "app/platform.h"
 #include "app/serialpanel.h"
 #include "app/statuspanel.h"
+#include "signal/functiongenerator.h"
 
 #include <QFileInfo>
 #include <QLabel>
@@ -20,7 +21,9 @@ const QColor kAmber(255, 191, 0);
 RecordingController::RecordingController(mainfrm& main) : main_(main) {
     QPushButton* b = main_.serial->Command10;
     idlePalette_ = b->palette();
-    connect(b, &QPushButton::clicked, this, &RecordingController::Command10_Click);
+    // A click handled while a block is completed acts once the block is done,
+    // so a day file never starts or ends inside a block.
+    connect(b, &QPushButton::clicked, this, [this] { Segnale().afterBlock(this, [this] { Command10_Click(); }); });
     TimerRegistrazione = new QTimer(this);
     TimerRegistrazione->setObjectName(QStringLiteral("TimerRegistrazione"));
     TimerRegistrazione->setInterval(1000);

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -31,7 +32,7 @@ CanvasPanel::CanvasPanel(QWidget* parent) : QFrame(parent) {
 
     // --- signal canvas: 20100 x 3045 twips, pixel units
     ipplot = new CanvasWidget(QStringLiteral("ipplot"), {20100, 3045}, Qt::black, CanvasUnits::pixels(), this);
-    QFrame* sigBar = overlay(ipplot);
+    sigBar = overlay(ipplot);
     CAutoScale = make<QRadioButton>(sigBar, QStringLiteral("CAutoScale"), QStringLiteral("Autoscale"));
     CAutoScale->setChecked(true);
     Option1 = make<QRadioButton>(sigBar, QStringLiteral("Option1"), QStringLiteral("mV"));
@@ -60,21 +61,14 @@ CanvasPanel::CanvasPanel(QWidget* parent) : QFrame(parent) {
     sg->addWidget(LMinValueData, 1, 4);
     sg->addWidget(LVLevel, 0, 5, 2, 1);
     sigBar->adjustSize();
-    // Bottom right: below the trace's full-scale band.
-    sigBar->move(ipplot->width() - sigBar->width() - 2, ipplot->height() - sigBar->height() - 2);
 
     // --- filter strip (11535 x 80 twips, twip units) and spectrum canvas
     // (17085 x 3765 twips, bins across and 15-twip units down)
-    auto* spectrumArea = new QWidget(this);
+    spectrumArea = new QWidget(this);
     Picture1 = new CanvasWidget(QStringLiteral("Picture1"), {11535, 80}, QColor(0, 255, 255), CanvasUnits::twips(), spectrumArea);
     output = new CanvasWidget(QStringLiteral("output"), {17085, 3765}, Qt::black, CanvasUnits::spectrum(), spectrumArea);
-    const int stripLeft = 0;
-    const int canvasLeft = int(std::lround(60 / t));  // the strip starts 60 twips left of the canvas
-    Picture1->move(stripLeft, 0);
-    output->move(canvasLeft, Picture1->height());
-    spectrumArea->setFixedSize(canvasLeft + output->width(), Picture1->height() + output->height());
 
-    QFrame* specBar = overlay(output);
+    specBar = overlay(output);
     CAutoscaleFFT = make<QRadioButton>(specBar, QStringLiteral("CAutoscaleFFT"), QStringLiteral("Autoscale"));
     CAutoscaleFFT->setChecked(true);
     ValoreMAxFFT = make<QRadioButton>(specBar, QStringLiteral("ValoreMAxFFT"), QStringLiteral("ValMax"));
@@ -113,8 +107,7 @@ CanvasPanel::CanvasPanel(QWidget* parent) : QFrame(parent) {
     og->addWidget(Frame11, 0, 4, 2, 1);
     og->addWidget(Frame9, 0, 5, 2, 1);
     specBar->adjustSize();
-    // Top right: above the full-scale line of the spectrum.
-    specBar->move(output->width() - specBar->width() - 2, 2);
+    placeCanvases();
 
     // Read-out box: 2055 x 705 twips, light yellow, hidden until a press.
     PInfo = make<QFrame>(output, QStringLiteral("PInfo"));
@@ -138,7 +131,10 @@ CanvasPanel::CanvasPanel(QWidget* parent) : QFrame(parent) {
     Line1 = make<QFrame>(this, QStringLiteral("Line1"));
     Line1->setFrameShape(QFrame::HLine);
     Line1->setFrameShadow(QFrame::Sunken);
-    LElaborazione = make<QLabel>(this, QStringLiteral("LElaborazione"), QStringLiteral("Tempo Elaborazione"));
+    // Rewritten by every cycle: a slot of its own, so that never lays out the window.
+    auto* timeSlot = new FixedSlot(this);
+    LElaborazione = make<QLabel>(timeSlot, QStringLiteral("LElaborazione"), QStringLiteral("Tempo Elaborazione"));
+    timeSlot->setHint(LElaborazione->sizeHint());
     Label10 = make<QLabel>(this, QStringLiteral("Label10"),
         QStringLiteral("Elaborazione Segnale con Trasformata Veloce di Fourier (cliccare con il mouse per visulizzare frequenza e valore)"));
     Label10->setWordWrap(true);
@@ -146,7 +142,7 @@ CanvasPanel::CanvasPanel(QWidget* parent) : QFrame(parent) {
     auto* side = new QVBoxLayout;
     side->addWidget(Label10);
     side->addWidget(Line1);
-    side->addWidget(LElaborazione);
+    side->addWidget(timeSlot);
     side->addStretch();
 
     auto* g = new QGridLayout(this);
@@ -156,4 +152,39 @@ CanvasPanel::CanvasPanel(QWidget* parent) : QFrame(parent) {
     g->addWidget(spectrumArea, 1, 0);
     g->addLayout(side, 1, 1);
     g->setColumnStretch(1, 1);
+}
+
+void CanvasPanel::holdRepaints(bool hold) {
+    for (CanvasWidget* c : {ipplot, output, Picture1}) c->holdRepaints(hold);
+}
+
+void CanvasPanel::setGrowth(QSize d) {
+    // Never below three fifths of the design size: past that the window scrolls.
+    auto grown = [](CanvasWidget* c, int dw, int dh) {
+        const QSize s = c->designSize();
+        return QSize(std::max(s.width() + dw, s.width() * 3 / 5), std::max(s.height() + dh, s.height() * 3 / 5));
+    };
+    // The extra height is shared in proportion to the design heights.
+    const int hs = ipplot->designSize().height();
+    const int ho = output->designSize().height();
+    const int dySignal = int(std::lround(double(d.height()) * hs / (hs + ho)));
+    ipplot->setDisplaySize(grown(ipplot, d.width(), dySignal));
+    output->setDisplaySize(grown(output, d.width(), d.height() - dySignal));
+    // The filter strip stretches with the spectrum's bins.
+    const double sx = double(output->width()) / output->designSize().width();
+    Picture1->setDisplaySize({int(std::lround(Picture1->designSize().width() * sx)), Picture1->designSize().height()});
+    placeCanvases();
+}
+
+void CanvasPanel::placeCanvases() {
+    const double sx = double(output->width()) / output->designSize().width();
+    // The strip starts 60 twips left of the spectrum canvas.
+    const int canvasLeft = int(std::lround(60 / twipsPerPixel() * sx));
+    Picture1->move(0, 0);
+    output->move(canvasLeft, Picture1->height());
+    spectrumArea->setFixedSize(canvasLeft + output->width(), Picture1->height() + output->height());
+    // Signal controls bottom right, below the trace's full-scale band;
+    // spectrum controls top right, above the spectrum's full-scale line.
+    sigBar->move(ipplot->width() - sigBar->width() - 2, ipplot->height() - sigBar->height() - 2);
+    specBar->move(output->width() - specBar->width() - 2, 2);
 }

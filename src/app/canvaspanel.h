@@ -17,6 +17,12 @@ class CanvasPanel : public QFrame {
 public:
     explicit CanvasPanel(QWidget* parent);
 
+    // Holds or releases the repaints of the three canvases.
+    void holdRepaints(bool hold);
+    // Sizes the canvases for a window `d` pixels larger (or smaller) than
+    // its default size: the canvases take all of it, down to a floor.
+    void setGrowth(QSize d);
+
     CanvasWidget* Picture1;
     // Signal canvas and its controls.
     CanvasWidget* ipplot;
@@ -52,4 +58,11 @@ public:
     QFrame* Line1;
     QLabel* LElaborazione;
     QLabel* Label10;
+
+private:
+    void placeCanvases();
+
+    QWidget* spectrumArea;
+    QFrame* sigBar;  // the signal canvas's controls
+    QFrame* specBar;  // the spectrum canvas's controls
 };

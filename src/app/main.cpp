@@ -6,6 +6,7 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Terravigil"));
     mainfrm w;
+    w.fitScreen();
     w.show();
     return app.exec();
 }

@@ -4,6 +4,7 @@
 #include "analysis/formanalisi.h"
 #include "app/canvaspanel.h"
 #include "app/credits.h"
+#include "app/elidedlabel.h"
 #include "app/generatorpanel.h"
 #include "app/numbers.h"
 #include "app/platform.h"
@@ -36,6 +37,9 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QResizeEvent>
+#include <QScreen>
+#include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -47,6 +51,11 @@ mainfrm::mainfrm(QWidget* parent)
       formFiltri([this] { return new FormFiltri(*this); }),
       formAnalisi([this] { return new FormAnalisi(*this); }) {
     setObjectName(QStringLiteral("mainfrm"));
+    formVuMeter010Hz.setAnchor(this);
+    formVuMeter.setAnchor(this);
+    formAmpl.setAnchor(this);
+    formFiltri.setAnchor(this);
+    formAnalisi.setAnchor(this);
     setWindowTitle(QStringLiteral("Terravigil 2.0 - ") + credits::kResearch + u' ' + credits::kAuthor +
                    credits::kCollaborators);
     buildControls();
@@ -58,6 +67,10 @@ mainfrm::mainfrm(QWidget* parent)
     meters = std::make_unique<MeterController>(*this);
     simulation = std::make_unique<SimulationController>(*this);
     replay = std::make_unique<PlaybackController>(*this);
+    // A canvas with a new size is drawn again.
+    connect(canvases->ipplot, &CanvasWidget::resized, this, &mainfrm::redrawSignal);
+    connect(canvases->output, &CanvasWidget::resized, this, [this] { spectrum->redrawSpectrum(); });
+    connect(canvases->Picture1, &CanvasWidget::resized, this, [this] { meters->redrawStrip(); });
     Segnale().attach(&state, this);
     Form_Load();
     if (const QString why = SettingsStore::instance().readError(); !why.isEmpty())
@@ -70,8 +83,13 @@ mainfrm::~mainfrm() {
 }
 
 void mainfrm::buildControls() {
-    auto* central = new QWidget(this);
-    setCentralWidget(central);
+    // Everything scrolls in a window smaller than the controls need.
+    auto* scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    setCentralWidget(scroll);
+    auto* central = new QWidget(scroll);
+    central->setObjectName(QStringLiteral("controls"));
 
     auto makeTimer = [this](const char* name, int ms) {
         auto* t = new QTimer(this);
@@ -90,16 +108,20 @@ void mainfrm::buildControls() {
     generator = new GeneratorPanel(Frame1);
     serial = new SerialPanel(Frame1);
     Label11 = make<QLabel>(Frame1, QStringLiteral("Label11"), QStringLiteral("Segnale ingresso:"));
-    LMSG = make<QLabel>(Frame1, QStringLiteral("LMSG"));
+    // The message line takes the width left in the frame; long messages are
+    // cut there (whole text in the tooltip) and never resize the window.
+    auto* message = new FixedSlot(Frame1);
+    LMSG = make<ElidedLabel>(message, QStringLiteral("LMSG"));
     LMSG->setStyleSheet(QStringLiteral("color: rgb(192,0,0);"));
-    LMSG->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    message->setHint(LMSG->sizeHint());
+    message->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto* f1 = new QGridLayout(Frame1);
     f1->setContentsMargins(6, 4, 6, 4);
     f1->setVerticalSpacing(2);
     f1->addWidget(generator, 0, 0, 1, 2);
     f1->addWidget(serial, 0, 0, 1, 2);
     f1->addWidget(Label11, 1, 0);
-    f1->addWidget(LMSG, 1, 1);
+    f1->addWidget(message, 1, 1);
     f1->setColumnStretch(1, 1);
     serial->raise();
 
@@ -119,6 +141,8 @@ void mainfrm::buildControls() {
 
     // The playback panel lies over the top edge of the window.
     playback = new PlaybackPanel(central);
+    scroll->setWidget(central);
+    resize(kDefaultSize);
 }
 
 void mainfrm::buildMenu() {
@@ -250,6 +274,11 @@ QString mainfrm::offsetText() const { return serialLink->offsetText(); }
 void mainfrm::setOffsetText(const QString& text) { serial->TOffset->setText(text); }
 void mainfrm::showSampleRate(const QString& text) { serial->LCampSec->setText(text); }
 
+// The canvases are shown once the block is done; the cycle's event point
+// repaints only its buttons and notice.
+void mainfrm::blockBegun() { canvases->holdRepaints(true); }
+void mainfrm::blockEnded() { canvases->holdRepaints(false); }
+
 void mainfrm::closeEvent(QCloseEvent* e) {
     cmdClose_Click();
     replay->Command17_Click();  // also stops a LOAD in progress
@@ -275,5 +304,10 @@ void mainfrm::showEvent(QShowEvent* e) {
 
 void mainfrm::resizeEvent(QResizeEvent* e) {
     QMainWindow::resizeEvent(e);
-    playback->setGeometry(0, 0, centralWidget()->width(), playback->sizeHint().height());
+    canvases->setGrowth(e->size() - kDefaultSize);
+    playback->setGeometry(0, 0, playback->parentWidget()->width(), playback->sizeHint().height());
+}
+
+void mainfrm::fitScreen() {
+    if (const QScreen* s = screen()) resize(size().boundedTo(s->availableGeometry().size()));
 }

@@ -7,6 +7,7 @@
 #include "signal/functiongenerator.h"
 
 #include <QMainWindow>
+#include <QSize>
 #include <memory>
 
 class CanvasPanel;
@@ -37,6 +38,12 @@ class mainfrm : public QMainWindow, public FunctionGenerator::Host {
 public:
     explicit mainfrm(QWidget* parent = nullptr);
     ~mainfrm() override;
+
+    // The size the window opens at; its canvases have their design size
+    // there, and take whatever the window gains or loses against it.
+    static constexpr QSize kDefaultSize{1366, 740};
+    // Shrinks the window to its screen's free area when that is smaller.
+    void fitScreen();
 
     AppState state;
 
@@ -111,6 +118,8 @@ public:
     QString offsetText() const override;
     void setOffsetText(const QString& text) override;
     void showSampleRate(const QString& text) override;
+    void blockBegun() override;
+    void blockEnded() override;
 
 protected:
     void closeEvent(QCloseEvent* e) override;

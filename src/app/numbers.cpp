@@ -2,6 +2,7 @@
 
 #include <QLocale>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -96,6 +97,13 @@ QString toText(double value) {
         QString exp = s.mid(e + 1);  // sign and at least two digits, as "e-05"
         s = mant + u'E' + exp;
     }
+    return localiseDigits(s);
+}
+
+QString scientific(double value, int decimals) {
+    if (!std::isfinite(value)) return QLocale().toString(value);
+    QString s = QString::number(value, 'e', std::max(decimals, 0));  // "1.2346e+12"
+    s.replace(u'e', u'E');
     return localiseDigits(s);
 }
 

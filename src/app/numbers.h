@@ -38,6 +38,9 @@ QString format(double value, const QString& pattern);
 // magnitudes from 1e15 up or below 1e-4.
 QString toText(double value);
 inline QString toText(int value) { return QString::number(value); }
+// Exponent form with `decimals` digits after the separator, in the style of
+// toText: "1,2346E+12", "-5,0E-03".
+QString scientific(double value, int decimals);
 
 // The locale's short date with a four-digit year.
 QString shortDate(const QDate& date);

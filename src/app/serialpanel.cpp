@@ -42,12 +42,20 @@ SerialPanel::SerialPanel(QWidget* parent) : QGroupBox(parent) {
     Command10->setMinimumHeight(40);
 
     Label14 = make<QLabel>(this, QStringLiteral("Label14"), QStringLiteral("Pacchetti OK"));
-    LOK = make<QLabel>(this, QStringLiteral("LOK"), QStringLiteral("0"));
+    // Counters change with every tick and block: each in a slot of its own,
+    // so that never lays out the window.
+    auto counter = [this](const char* name) {
+        auto* slot = new FixedSlot(this);
+        auto* l = make<QLabel>(slot, QString::fromLatin1(name), QStringLiteral("0"));
+        // Twelve digits: years of packets at the line's full rate.
+        slot->setHint(l->sizeHint().expandedTo(QSize(l->fontMetrics().horizontalAdvance(QString(12, u'0')) + 4, 0)));
+        return l;
+    };
+    LOK = counter("LOK");
     Label15 = make<QLabel>(this, QStringLiteral("Label15"), QStringLiteral("Pacchetti Errati:"));
-    LNOK = make<QLabel>(this, QStringLiteral("LNOK"), QStringLiteral("0"));
+    LNOK = counter("LNOK");
     Label16 = make<QLabel>(this, QStringLiteral("Label16"), QStringLiteral("Campionamenti al sec."));
-    LCampSec = make<QLabel>(this, QStringLiteral("LCampSec"), QStringLiteral("0"));
-    for (QLabel* l : {LOK, LNOK, LCampSec}) l->setMinimumWidth(70);
+    LCampSec = counter("LCampSec");
     Line3 = make<QFrame>(this, QStringLiteral("Line3"));
     Line3->setFrameShape(QFrame::VLine);
     Line3->setFrameShadow(QFrame::Sunken);
@@ -70,10 +78,10 @@ SerialPanel::SerialPanel(QWidget* parent) : QGroupBox(parent) {
     g->addWidget(Command10, 0, 3, 3, 1);
     g->addWidget(Line3, 0, 4, 3, 1);
     g->addWidget(Label14, 0, 5);
-    g->addWidget(LOK, 0, 6);
+    g->addWidget(LOK->parentWidget(), 0, 6);
     g->addWidget(Label15, 1, 5);
-    g->addWidget(LNOK, 1, 6);
+    g->addWidget(LNOK->parentWidget(), 1, 6);
     g->addWidget(Label16, 2, 5);
-    g->addWidget(LCampSec, 2, 6);
+    g->addWidget(LCampSec->parentWidget(), 2, 6);
     g->setColumnStretch(7, 1);
 }

@@ -27,6 +27,7 @@ TransformPanel::TransformPanel(QWidget* parent) : QGroupBox(parent) {
     Opthamm = make<QRadioButton>(Frame7, QStringLiteral("Opthamm"), QStringLiteral("Hamming window"));
     Opthann = make<QRadioButton>(Frame7, QStringLiteral("Opthann"), QStringLiteral("Hanning window"));
     Optblack = make<QRadioButton>(Frame7, QStringLiteral("Optblack"), QStringLiteral("Blackman window"));
+    Optnowin->setChecked(true);  // no window function is applied to the block
     auto* w = new QVBoxLayout(Frame7);
     for (QRadioButton* o : {Optnowin, Opthamm, Opthann, Optblack}) w->addWidget(o);
     Frame7->hide();
@@ -39,8 +40,13 @@ TransformPanel::TransformPanel(QWidget* parent) : QGroupBox(parent) {
     for (QRadioButton* o : {Optreal, Optmag, Optimg}) d->addWidget(o);
     Frame6->hide();
 
-    Label5 = make<QLabel>(this, QStringLiteral("Label5"), QStringLiteral("Attendi..."));
+    // The notice comes and goes in every block cycle: its place is kept, so
+    // showing it repaints the notice alone.
+    auto* notice = new FixedSlot(this);
+    Label5 = make<QLabel>(notice, QStringLiteral("Label5"), QStringLiteral("Attendi..."));
     Label5->setStyleSheet(QStringLiteral("color: rgb(192,0,0); font-weight: bold;"));
+    Label5->ensurePolished();
+    notice->setHint(Label5->sizeHint());
     Label5->hide();
 
     auto* v = new QVBoxLayout(this);
@@ -53,5 +59,5 @@ TransformPanel::TransformPanel(QWidget* parent) : QGroupBox(parent) {
     v->addWidget(Command5);
     v->addWidget(Frame7);
     v->addWidget(Frame6);
-    v->addWidget(Label5);
+    v->addWidget(notice);
 }

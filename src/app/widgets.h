@@ -29,6 +29,30 @@ inline void markBadBox(QLineEdit* box, bool bad) {
     if (box->styleSheet() != style) box->setStyleSheet(style);
 }
 
+// A place in a layout whose size never follows what it holds: its one
+// child fills it, and the child's text or visibility changes never lay out
+// the window again (the slot itself has no layout, so they stop here).
+class FixedSlot : public QWidget {
+public:
+    explicit FixedSlot(QWidget* parent) : QWidget(parent) {}
+    // The size the layout reserves.
+    void setHint(QSize hint) {
+        hint_ = hint;
+        updateGeometry();
+    }
+    QSize sizeHint() const override { return hint_; }
+    QSize minimumSizeHint() const override { return hint_; }
+
+protected:
+    void resizeEvent(QResizeEvent*) override {
+        for (QObject* o : children())
+            if (o->isWidgetType()) static_cast<QWidget*>(o)->setGeometry(rect());
+    }
+
+private:
+    QSize hint_;
+};
+
 // A rectangle shape: filled with fillColor when filled, a border otherwise.
 class ShapeWidget : public QWidget {
     Q_OBJECT

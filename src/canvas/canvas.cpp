@@ -5,6 +5,8 @@
 #include <QScreen>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <utility>
 
 namespace {
 double gTwipsOverride = 0.0;
@@ -52,6 +54,13 @@ Canvas::Canvas(QSize pixelSize, QColor background, CanvasUnits units)
     font_.setPointSize(8);
 }
 
+void Canvas::resize(QSize pixelSize, CanvasUnits units) {
+    size_ = pixelSize;
+    units_ = units;
+    resized();
+    clear();
+}
+
 void Canvas::clear() {
     paintClear();
     if (mirror_) mirror_->clear();
@@ -67,6 +76,17 @@ void Canvas::text(QPointF p, const QString& s, QColor color) {
     if (mirror_) mirror_->text(p, s, color);
     if (!finite(p)) return;
     paintText(toPixel(p), s, color, p);
+}
+
+void Canvas::clearTo(int key, const std::function<void(Canvas&)>& paint) {
+    if (mirror_) mirror_->clearTo(key, paint);
+    Canvas* mirror = std::exchange(mirror_, nullptr);  // it has had its own
+    if (!restoreBackground(key)) {
+        paintClear();
+        paint(*this);
+        keepBackground(key);
+    }
+    mirror_ = mirror;
 }
 
 void Canvas::beginBatch() {
@@ -85,17 +105,32 @@ ImageCanvas::ImageCanvas(QSize pixelSize, QColor background, CanvasUnits units)
 
 ImageCanvas::~ImageCanvas() = default;
 
+const QImage& ImageCanvas::image() const {
+    const_cast<ImageCanvas*>(this)->flushLines();  // what has been drawn, drawn
+    return image_;
+}
+
 void ImageCanvas::batchBegun() {
     batchPainter_ = std::make_unique<QPainter>(&image_);
     penWidth_ = -1;
 }
 
 void ImageCanvas::batchEnded() {
+    flushLines();
     batchPainter_.reset();
     if (dirty_) {
         dirty_ = false;
         if (onChange_) onChange_();
     }
+}
+
+void ImageCanvas::resized() {
+    pending_.clear();  // erased anyway
+    if (batchPainter_) batchPainter_->end();
+    image_ = QImage(pixelSize(), QImage::Format_RGB32);
+    if (batchPainter_) batchPainter_->begin(&image_);
+    penWidth_ = -1;
+    backgrounds_.clear();
 }
 
 void ImageCanvas::changed() {
@@ -104,6 +139,7 @@ void ImageCanvas::changed() {
 }
 
 void ImageCanvas::paintClear() {
+    pending_.clear();  // erased anyway
     if (batchPainter_) batchPainter_->end();
     image_.fill(background());
     if (batchPainter_) batchPainter_->begin(&image_);
@@ -118,10 +154,24 @@ void ImageCanvas::paintLine(QPointF a, QPointF b, QColor color, int widthPx, QPo
     // Whole pixels, as the screen addresses them.
     const QPoint ia(int(std::lround(a.x())), int(std::lround(a.y())));
     const QPoint ib(int(std::lround(b.x())), int(std::lround(b.y())));
-    if (widthPx == 1 && (fillAxisLine(ia, ib, color) || fillSlantedLine(ia, ib, color))) {
-        changed();
-        return;
+    if (widthPx == 1) {
+        if (!pending_.empty() && color != pendingColor_) flushLines();
+        if (directlyDrawable(ia, ib, color)) {
+            flushLines();  // what waits for the painter comes first
+            if (!fillAxisLine(ia, ib, color)) fillSlantedLine(ia, ib, color);
+            changed();
+            return;
+        }
+        // Within a batch, the other one-pixel lines of one colour go to the
+        // painter together, in their order.
+        if (batchPainter_) {
+            pendingColor_ = color;
+            pending_.emplace_back(ia, ib);
+            changed();
+            return;
+        }
     }
+    flushLines();
     QPainter local;
     if (!batchPainter_) local.begin(&image_);
     QPainter& p = batchPainter_ ? *batchPainter_ : local;
@@ -135,20 +185,42 @@ void ImageCanvas::paintLine(QPointF a, QPointF b, QColor color, int widthPx, QPo
     changed();
 }
 
+void ImageCanvas::flushLines() {
+    if (pending_.empty()) return;
+    if (pendingColor_ != penColor_ || penWidth_ != 1) {
+        batchPainter_->setPen(QPen(pendingColor_, 1, Qt::SolidLine, Qt::SquareCap));
+        penColor_ = pendingColor_;
+        penWidth_ = 1;
+    }
+    batchPainter_->drawLines(pending_.data(), int(pending_.size()));
+    pending_.clear();
+}
+
+// Lines written straight into the pixels: opaque, into a buffer of our own,
+// and either along an axis (clipped here) or with both ends inside (the
+// painter clips the others, and its clipping is not ours to copy).
+bool ImageCanvas::directlyDrawable(QPoint a, QPoint b, QColor color) const {
+    if (color.alpha() != 255) return false;
+    if (batchPainter_ && !image_.isDetached()) return false;  // the painter's buffer is shared
+    if (a.x() == b.x() || a.y() == b.y()) return true;
+    return image_.rect().contains(a) && image_.rect().contains(b);
+}
+
 // A one-pixel horizontal or vertical line covers both end pixels, as the
 // painter's cosmetic pen does; writing the pixels directly is much cheaper
 // for the long grid lines.
 bool ImageCanvas::fillAxisLine(QPoint a, QPoint b, QColor color) {
     if (a.x() != b.x() && a.y() != b.y()) return false;
-    if (color.alpha() != 255) return false;
-    if (batchPainter_ && !image_.isDetached()) return false;  // the painter's buffer is shared
     const int x0 = std::max(std::min(a.x(), b.x()), 0);
     const int x1 = std::min(std::max(a.x(), b.x()), image_.width() - 1);
     const int y0 = std::max(std::min(a.y(), b.y()), 0);
     const int y1 = std::min(std::max(a.y(), b.y()), image_.height() - 1);
     const QRgb px = color.rgb();
+    // One access to the pixels: scanLine() checks for sharing on every call.
+    uchar* const bits = image_.bits();
+    const qsizetype stride = image_.bytesPerLine();
     for (int y = y0; y <= y1; ++y) {
-        auto* row = reinterpret_cast<QRgb*>(image_.scanLine(y));
+        auto* row = reinterpret_cast<QRgb*>(bits + y * stride);
         for (int x = x0; x <= x1; ++x) row[x] = px;
     }
     return true;
@@ -160,10 +232,7 @@ bool ImageCanvas::fillAxisLine(QPoint a, QPoint b, QColor color) {
 // coordinate advances by the slope in 16.16 fixed point, half a step ahead
 // when it rises. The painter goes through a span per pixel, which made a
 // trace of 16384 short segments cost several milliseconds.
-bool ImageCanvas::fillSlantedLine(QPoint a, QPoint b, QColor color) {
-    if (color.alpha() != 255) return false;
-    if (batchPainter_ && !image_.isDetached()) return false;  // the painter's buffer is shared
-    if (!image_.rect().contains(a) || !image_.rect().contains(b)) return false;  // the painter clips
+void ImageCanvas::fillSlantedLine(QPoint a, QPoint b, QColor color) {
     const bool yMajor = std::abs(b.y() - a.y()) > std::abs(b.x() - a.x());
     int a0 = yMajor ? a.y() : a.x(), b0 = yMajor ? a.x() : a.y();
     int a1 = yMajor ? b.y() : b.x(), b1 = yMajor ? b.x() : b.y();
@@ -181,11 +250,38 @@ bool ImageCanvas::fillSlantedLine(QPoint a, QPoint b, QColor color) {
         const int x = yMajor ? m : major, y = yMajor ? major : m;
         reinterpret_cast<QRgb*>(bits + y * stride)[x] = px;
     }
-    return true;
+}
+
+bool ImageCanvas::restoreBackground(int key) {
+    const CanvasUnits u = units();
+    for (const Background& b : backgrounds_) {
+        if (b.key != key || b.image.size() != image_.size() || b.units.x != u.x || b.units.y != u.y) continue;
+        pending_.clear();  // overwritten anyway
+        // Copied into the pixels the painter already has, so no new buffer
+        // is allocated and the batch painter stays valid.
+        if (!image_.isDetached()) {
+            if (batchPainter_) batchPainter_->end();
+            image_.detach();
+            if (batchPainter_) batchPainter_->begin(&image_);
+            penWidth_ = -1;
+        }
+        std::memcpy(image_.bits(), b.image.constBits(), size_t(image_.sizeInBytes()));
+        changed();
+        return true;
+    }
+    return false;
+}
+
+void ImageCanvas::keepBackground(int key) {
+    const CanvasUnits u = units();
+    std::erase_if(backgrounds_, [&](const Background& b) { return b.key == key; });
+    flushLines();
+    backgrounds_.push_back({key, u, image_.copy()});  // the raster painter has drawn everything already
 }
 
 void ImageCanvas::paintText(QPointF pos, const QString& s, QColor color, QPointF) {
     if (std::fabs(pos.x()) > 1e6 || std::fabs(pos.y()) > 1e6) return;
+    flushLines();
     QPainter local;
     if (!batchPainter_) local.begin(&image_);
     QPainter& p = batchPainter_ ? *batchPainter_ : local;

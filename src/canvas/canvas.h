@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QFont>
 #include <QImage>
+#include <QLine>
 #include <QPointF>
 #include <QSize>
 #include <QString>
@@ -44,12 +45,20 @@ public:
     QPointF toPixel(QPointF p) const { return {p.x() * units_.x, p.y() * units_.y}; }
     QPointF fromPixel(QPointF px) const { return {px.x() / units_.x, px.y() / units_.y}; }
 
+    // A new size and units: the drawing is erased to the background.
+    void resize(QSize pixelSize, CanvasUnits units);
+
     // Erase to the background colour.
     void clear();
     // A segment in a colour and a width in pixels. Non-finite coordinates draw nothing.
     void line(QPointF a, QPointF b, QColor color, int widthPx = 1);
     // Text whose top-left corner is at p.
     void text(QPointF p, const QString& s, QColor color);
+    // Clear, then the background that `paint` draws on this canvas: the same
+    // drawing for the same key as long as size and units stay. A backend may
+    // keep the result and copy it instead of drawing it again; a mirror sees
+    // the clear and every operation of `paint` either way.
+    void clearTo(int key, const std::function<void(Canvas&)>& paint);
 
     // Every later operation is also applied, in units, to the mirror (tests
     // use a recording canvas to see what a window draws). nullptr detaches.
@@ -80,10 +89,17 @@ protected:
     // The outermost begin and end of a batch.
     virtual void batchBegun() {}
     virtual void batchEnded() {}
+    // The size or units changed (already set).
+    virtual void resized() {}
     virtual void paintClear() = 0;
     virtual void paintLine(QPointF a, QPointF b, QColor color, int widthPx, QPointF ua,
                            QPointF ub) = 0;
     virtual void paintText(QPointF p, const QString& s, QColor color, QPointF up) = 0;
+    // The background of `key` kept by an earlier clearTo, copied in; false
+    // when there is none.
+    virtual bool restoreBackground(int) { return false; }
+    // Keeps what the canvas holds now as the background of `key`.
+    virtual void keepBackground(int) {}
 
 private:
     QSize size_;
@@ -102,22 +118,36 @@ class ImageCanvas : public Canvas {
 public:
     ImageCanvas(QSize pixelSize, QColor background, CanvasUnits units);
     ~ImageCanvas() override;
-    const QImage& image() const { return image_; }
+    // The pixels, with every line drawn so far (lines a batch holds back included).
+    const QImage& image() const;
     // Called after every change of the image (the widget schedules a repaint).
     void setOnChange(std::function<void()> f) { onChange_ = std::move(f); }
 
 protected:
     void batchBegun() override;
     void batchEnded() override;
+    void resized() override;
     void paintClear() override;
     void paintLine(QPointF a, QPointF b, QColor color, int widthPx, QPointF, QPointF) override;
     void paintText(QPointF p, const QString& s, QColor color, QPointF) override;
+    bool restoreBackground(int key) override;
+    void keepBackground(int key) override;
 
 private:
+    struct Background {
+        int key;
+        CanvasUnits units;
+        QImage image;
+    };
     void changed();
     bool fillAxisLine(QPoint a, QPoint b, QColor color);
-    bool fillSlantedLine(QPoint a, QPoint b, QColor color);
+    bool directlyDrawable(QPoint a, QPoint b, QColor color) const;
+    void fillSlantedLine(QPoint a, QPoint b, QColor color);
+    void flushLines();
     QImage image_;
+    std::vector<QLine> pending_;  // one-pixel lines of pendingColor_ not yet drawn (batch only)
+    QColor pendingColor_;
+    std::vector<Background> backgrounds_;
     std::unique_ptr<QPainter> batchPainter_;  // open only within a batch
     QColor penColor_;                         // pen of the batch painter
     int penWidth_ = -1;                       // -1: not set

@@ -12,8 +12,38 @@ CanvasWidget::CanvasWidget(const QString& name, QSizeF sizeTwips, QColor backgro
     const QSize px(int(std::lround(sizeTwips.width() / t)), int(std::lround(sizeTwips.height() / t)));
     setFixedSize(px);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    design_ = px;
+    designUnits_ = units;
     canvas_ = std::make_unique<ImageCanvas>(px, background, units);
-    canvas_->setOnChange([this] { update(); });
+    canvas_->setOnChange([this] { imageChanged(); });
+}
+
+void CanvasWidget::setDisplaySize(QSize px) {
+    px = px.expandedTo(QSize(1, 1));
+    if (px == canvas_->pixelSize()) return;
+    setFixedSize(px);
+    const double sx = double(px.width()) / design_.width();
+    const double sy = double(px.height()) / design_.height();
+    canvas_->resize(px, {designUnits_.x * sx, designUnits_.y * sy});
+    emit resized();
+}
+
+void CanvasWidget::holdRepaints(bool hold) {
+    held_ = hold;
+    if (!held_ && pending_) imageChanged();
+}
+
+void CanvasWidget::imageChanged() {
+    pending_ = held_;
+    if (held_) return;
+    // Controls placed on the canvas that paint their own background hide
+    // it: they need no repaint for a new image.
+    QRegion dirty(rect());
+    for (QObject* o : children()) {
+        auto* w = qobject_cast<QWidget*>(o);
+        if (w && w->isVisible() && w->autoFillBackground()) dirty -= w->geometry();
+    }
+    update(dirty);
 }
 
 void CanvasWidget::paintEvent(QPaintEvent*) {

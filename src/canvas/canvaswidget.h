@@ -16,14 +16,33 @@ public:
     ImageCanvas& canvas() { return *canvas_; }
     const QImage& image() const { return canvas_->image(); }
 
+    // The size the canvas has at the window's default size.
+    QSize designSize() const { return design_; }
+    // Shows the canvas at another size: the image takes that size and the
+    // units scale with it, so a drawing in units covers the same part of the
+    // canvas. Emits resized() (the drawing is erased) when the size changed.
+    void setDisplaySize(QSize px);
+
+    // While held, changes of the image are shown only when the hold ends
+    // (the block cycle shows its canvases once, at its end).
+    void holdRepaints(bool hold);
+
 signals:
     // Mouse press with the position in the canvas's units.
     void pressed(QPointF position, Qt::MouseButton button);
+    // The canvas has a new size; its owner draws it again.
+    void resized();
 
 protected:
     void paintEvent(QPaintEvent*) override;
     void mousePressEvent(QMouseEvent* e) override;
 
 private:
+    void imageChanged();
+
     std::unique_ptr<ImageCanvas> canvas_;
+    QSize design_;
+    CanvasUnits designUnits_;
+    bool held_ = false;
+    bool pending_ = false;
 };

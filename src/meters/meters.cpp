@@ -35,10 +35,17 @@ void MeterController::Applica(FormFiltri& window) {
     const FilterTable::Rows rows = window.rows();
     const FilterTable::Result result = filters_.apply(rows, k);
     FilterTable::markStrip(strip, result);
+    strip_ = result;
     window.showResult(result);
     settings_.save(&window, filterstore::values(rows),
                    QStringLiteral("I filtri sono comunque applicati, ma non sono memorizzati: "
                                   "al prossimo avvio tornano le righe precedenti."));
+}
+
+void MeterController::redrawStrip() {
+    Canvas& strip = main_.canvases->Picture1->canvas();
+    strip.clear();
+    FilterTable::markStrip(strip, strip_);
 }
 
 void MeterController::update() {

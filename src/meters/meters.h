@@ -23,6 +23,8 @@ public:
     void InitFiltri(FormFiltri& window);
     // "Applica" of the filter window.
     void Applica(FormFiltri& window);
+    // The marks of the last "Applica" on the filter strip again (the strip was resized).
+    void redrawStrip();
     // Filtered value of spectrum bin `indice` (0..2048).
     double Filtra(int indice, double valore) const { return filters_.Filtra(indice, valore); }
 
@@ -40,4 +42,5 @@ private:
     MeterLevels levels_;
     FilterTable filters_;
     SettingsReport settings_;
+    FilterTable::Result strip_{};  // what the strip shows
 };

@@ -67,7 +67,29 @@ void FunctionGenerator::Clear() {
 
 bool FunctionGenerator::recording() const { return state_ && host_ && state_->RECORDING; }
 
+void FunctionGenerator::afterBlock(const QObject* context, std::function<void()> action) {
+    if (blockDepth_ == 0) action();
+    else deferred_.emplace_back(context, std::move(action));
+}
+
+void FunctionGenerator::enterBlock() {
+    if (blockDepth_++ == 0 && host_) host_->blockBegun();
+}
+
+void FunctionGenerator::leaveBlock() {
+    if (--blockDepth_ > 0) return;
+    if (host_) host_->blockEnded();
+    // An action may complete a block of its own; what it defers runs here too.
+    while (!deferred_.empty()) {
+        auto actions = std::move(deferred_);
+        deferred_.clear();
+        for (auto& [context, action] : actions)
+            if (context) action();
+    }
+}
+
 void FunctionGenerator::completeBlock() {
+    const BlockScope scope(*this);
     const uint32_t t = platform().tickCount();
     if (host_) {
         host_->runGenerate();

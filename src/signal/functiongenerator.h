@@ -3,9 +3,14 @@
 // InserisciDatoSeriale (receiver, playback) or a block at a time from the
 // generators; each completed block drives plot, transform and recording
 // through the Host.
+#include <QObject>
+#include <QPointer>
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <utility>
+#include <vector>
 
 struct AppState;
 
@@ -24,7 +29,29 @@ public:
         virtual QString offsetText() const = 0;
         virtual void setOffsetText(const QString& text) = 0;
         virtual void showSampleRate(const QString& text) = 0;
+        // The outermost block scope begins and ends (the window holds its
+        // canvas repaints meanwhile).
+        virtual void blockBegun() {}
+        virtual void blockEnded() {}
     };
+
+    // Held while a block is completed, plot and spectrum cycle included, and
+    // by a spectrum cycle started on its own. Nestable.
+    class BlockScope {
+    public:
+        explicit BlockScope(FunctionGenerator& b) : b_(b) { b_.enterBlock(); }
+        ~BlockScope() { b_.leaveBlock(); }
+        BlockScope(const BlockScope&) = delete;
+        BlockScope& operator=(const BlockScope&) = delete;
+
+    private:
+        FunctionGenerator& b_;
+    };
+    bool completingBlock() const { return blockDepth_ > 0; }
+    // Runs `action` now, or, while a block is being completed, once it is
+    // done: actions that change recording or playback state never act in the
+    // middle of a block. Dropped when `context` is gone by then.
+    void afterBlock(const QObject* context, std::function<void()> action);
 
     static constexpr int kSize = 4001;  // indices 0..4000
     static constexpr int kMaxBlock = 4000;
@@ -88,10 +115,14 @@ private:
     bool recording() const;
     void completeBlock();
     void automaticOffset();
+    void enterBlock();
+    void leaveBlock();
 
     int16_t nsamples_ = 0;
     AppState* state_ = nullptr;
     Host* host_ = nullptr;
+    int blockDepth_ = 0;
+    std::vector<std::pair<QPointer<const QObject>, std::function<void()>>> deferred_;
 };
 
 // The program's one buffer.

@@ -11,7 +11,19 @@ ReadOut readOutAt(QPointF press, std::span<const double> values) {
     r.topLeft = QPointF(x < 200.0 ? x + 10.0 : x - 35.0, press.y() - 50.0);
     r.frequency = num::format(x, QStringLiteral("0.0"));
     const double bin = std::floor(x);
-    if (bin >= 0.0 && bin < double(values.size()))
-        r.value = num::format(values[size_t(bin)], QStringLiteral("0.000"));
+    if (bin >= 0.0 && bin < double(values.size())) {
+        r.number = values[size_t(bin)];
+        r.value = num::format(r.number, QStringLiteral("0.000"));
+    }
     return r;
+}
+
+QString fitReadOutValue(double value, const QString& fixed, int room,
+                        const std::function<int(const QString&)>& width) {
+    if (width(fixed) <= room) return fixed;
+    for (int decimals = 6; decimals > 0; --decimals) {
+        const QString s = num::scientific(value, decimals);
+        if (width(s) <= room) return s;
+    }
+    return num::scientific(value, 0);
 }

@@ -4,6 +4,7 @@
 // across, 15 twips down).
 #include <QPointF>
 #include <QString>
+#include <functional>
 #include <optional>
 #include <span>
 
@@ -11,7 +12,14 @@ struct ReadOut {
     QPointF topLeft;               // box position
     QString frequency;             // the pointer's x as hertz, one decimal
     std::optional<QString> value;  // nullopt: no value under the pointer, caption kept
+    double number = 0.0;           // the value itself, when there is one
 };
 
 // values: the spectrum copy, bins 0..1024.
 ReadOut readOutAt(QPointF press, std::span<const double> values);
+
+// The value as the box shows it in `room` pixels, given how wide a text is:
+// its "0.000" form when that fits, else the exponent form with as many
+// decimals as fit (at least none).
+QString fitReadOutValue(double value, const QString& fixed, int room,
+                        const std::function<int(const QString&)>& width);

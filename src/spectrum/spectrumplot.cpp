@@ -12,9 +12,15 @@ void SpectrumPlot::drawGrid(Canvas& c) {
     }
 }
 
+namespace {
+// Backgrounds the canvas may keep: the grid once ("Cancella"), and twice, as
+// "Visualizza" draws it.
+enum Background { kGrid = 1, kGridTwice };
+}  // namespace
+
 void SpectrumPlot::erase(Canvas& c, bool axes) {
-    c.clear();
-    if (axes) drawGrid(c);
+    if (axes) c.clearTo(kGrid, drawGrid);
+    else c.clear();
 }
 
 SpectrumPlot::FullScale SpectrumPlot::fullScale(const SpectrumStore& s, bool autoscale,
@@ -38,8 +44,14 @@ SpectrumPlot::Result SpectrumPlot::draw(Canvas& c, const SpectrumStore& s, const
     Canvas::Batch batch(c);  // one painter for the whole redraw
     const QColor trace = traceColor(o.live);
     const QColor stem = stemColor(o.live);
-    erase(c, o.axes);
-    if (o.axes) drawGrid(c);
+    if (o.axes) {
+        c.clearTo(kGridTwice, [](Canvas& g) {
+            drawGrid(g);
+            drawGrid(g);
+        });
+    } else {
+        c.clear();
+    }
 
     Result r;
     r.fullScale = fullScale(s, o.autoscale, o.maxValueText);

@@ -25,32 +25,22 @@
 #include <QRadioButton>
 #include <QTextDocument>
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
-
-namespace {
-// A caption whose text is wider than the label gets a smaller font, down to
-// a readable minimum: spectrum values of a live block reach ten digits and
-// more, and the read-out box has a fixed size.
-void fitText(QLabel* l) {
-    QFont f = l->parentWidget()->font();
-    int size = f.pointSize();
-    while (size > 6 && QFontMetrics(f).horizontalAdvance(l->text()) > l->width()) f.setPointSize(--size);
-    l->setFont(f);
-}
-}  // namespace
 
 SpectrumController::SpectrumController(mainfrm& main) : main_(main) {
     CanvasPanel* cp = main_.canvases;
-    // Read-out box: a narrow column for the frequency, a wide one for the value.
+    // Read-out box, at the box's own font: a column just wide enough for
+    // the frequency, the rest for the value.
     {
+        const QFontMetrics fm(cp->PInfo->font());
         const int w = cp->PInfo->width();
         const int h = cp->PInfo->height() / 2 - 2;
-        const int split = w * 9 / 20;
+        const int split = 3 + std::max(fm.horizontalAdvance(cp->Label6->text()), fm.horizontalAdvance(QStringLiteral("000,0"))) + 4;
         cp->Label6->setGeometry(3, 2, split - 3, h);
         cp->LFrq->setGeometry(3, 2 + h, split - 3, h);
         cp->Label8->setGeometry(split + 2, 2, w - split - 4, h);
         cp->LValue->setGeometry(split + 2, 2 + h, w - split - 4, h);
-        fitText(cp->Label6);
     }
     connect(cp->Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
     connect(cp->Command2, &QPushButton::clicked, this, [this] { Visualizza(); });
@@ -69,13 +59,15 @@ SpectrumController::SpectrumController(mainfrm& main) : main_(main) {
 void SpectrumController::Command4_Click() {
     CanvasPanel* cp = main_.canvases;
     TransformPanel* tp = main_.transform;
+    const FunctionGenerator::BlockScope scope(Segnale());
     main_.generator->btn_generate->setEnabled(false);
     cp->Command4->setEnabled(false);
     main_.generator->Command6->setEnabled(false);
     tp->Label5->show();
     // The one point of the cycle where pending events run, so the disabled
-    // buttons and the notice appear.
-    QCoreApplication::processEvents();
+    // buttons and the notice appear. No user input runs here: a click waits
+    // for the event loop, after the block.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 
     const FunctionGenerator& buffer = Segnale();
     for (int i = 0; i < kEntries; ++i) {
@@ -123,6 +115,17 @@ void SpectrumController::fft() {
 }
 
 void SpectrumController::Visualizza() {
+    drawSpectrum();
+    main_.meters->update();
+}
+
+void SpectrumController::redrawSpectrum() {
+    if (spectrumShown_) drawSpectrum();
+    else Command1_Click();
+}
+
+void SpectrumController::drawSpectrum() {
+    spectrumShown_ = true;
     CanvasPanel* cp = main_.canvases;
     SpectrumPlot::Options o;
     o.live = !main_.generator->btn_generate->isEnabled();
@@ -133,12 +136,12 @@ void SpectrumController::Visualizza() {
     o.twips = twipsPerPixel();
     const SpectrumPlot::Result r = SpectrumPlot::draw(cp->output->canvas(), Spettro(), o, main_.state.maxvaluefft);
     if (r.maxValueText) cp->TMaxValueFFT->setText(*r.maxValueText);
-    main_.meters->update();
 }
 
 void SpectrumController::DisegnaAssi() { SpectrumPlot::drawGrid(main_.canvases->output->canvas()); }
 
 void SpectrumController::Command1_Click() {
+    spectrumShown_ = false;
     SpectrumPlot::erase(main_.canvases->output->canvas(), main_.canvases->CAssi->isChecked());
 }
 
@@ -185,9 +188,13 @@ void SpectrumController::output_MouseDown(QPointF position) {
     cp->PInfo->show();
     cp->PInfo->raise();
     cp->LFrq->setText(r.frequency);
-    if (r.value) cp->LValue->setText(*r.value);
-    fitText(cp->LFrq);
-    fitText(cp->LValue);
+    if (r.value) {
+        // A value too long for the box is shown in exponent form, whole in the tooltip.
+        const QFontMetrics fm(cp->LValue->font());
+        cp->LValue->setText(fitReadOutValue(r.number, *r.value, cp->LValue->contentsRect().width(),
+                                            [&fm](const QString& t) { return fm.horizontalAdvance(t); }));
+        cp->LValue->setToolTip(*r.value);
+    }
 }
 
 void SpectrumController::TimerVisInfo_Timer() {

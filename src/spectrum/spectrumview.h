@@ -21,6 +21,8 @@ public:
 
     void Command4_Click();  // "FFT ELABORA!" cycle
     void Visualizza();      // redraw the current spectrum, then the meters
+    // The spectrum canvas drawn again as it was (after a resize), meters untouched.
+    void redrawSpectrum();
     void DisegnaAssi();     // grid of the spectrum canvas
     void DisegnaSegnale();  // signal plot (the caller clears the canvas)
     void Command5_Click();  // "RESET": zero the transform arrays
@@ -42,6 +44,9 @@ public:
     const SignalPlot& signalPlot() const { return plot_; }
 
 private:
+    void drawSpectrum();
+
     mainfrm& main_;
     SignalPlot plot_;
+    bool spectrumShown_ = false;  // else the canvas holds the grid at most
 };
