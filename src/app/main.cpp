@@ -1,4 +1,5 @@
 #include "app/mainfrm.h"
+#include "app/signalwatcher.h"
 
 #include <QApplication>
 
@@ -6,6 +7,8 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Terravigil"));
     mainfrm w;
+    // A stop by the system or the terminal is the same shutdown as closing the window.
+    closeOnSignals(&w);
     w.show();
     return app.exec();
 }
