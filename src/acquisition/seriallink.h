@@ -4,7 +4,8 @@
 // the recording controller behind "REGISTRA". The logic lives in
 // StreamDecoder and the port-name helpers; this class wires them to the
 // controls. A failed open and a lost link are told in the message line and
-// the status bar.
+// the status bar; StationLink opens a lost link again and notices a silent
+// board.
 #include "acquisition/decoder.h"
 #include "acquisition/recording.h"
 #include "acquisition/stationlink.h"
