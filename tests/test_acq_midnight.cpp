@@ -28,7 +28,9 @@ protected:
         QFile f(mainfrm::workPath("DATA/" + name(d)));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
     }
-    QStringList files() { return QDir(mainfrm::workPath("DATA")).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name); }
+    QStringList files() {
+        return QDir(mainfrm::workPath("DATA")).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    }
     void midnightBox(bool on) { control<QCheckBox>("CMezzanotte")->setChecked(on); }
 
     // The samples of a file that holds exactly one recording: start line,
@@ -95,14 +97,26 @@ TEST_F(AcqMidnight, DaylightSavingChangesAndTheMidnightsAroundThem) {
         {"spring change", QDateTime(QDate(2017, 3, 26), QTime(1, 59, 57), rome), 2, 4, {QDate(2017, 3, 26)}},
         // 03:00 CEST becomes 02:00 CET: the hour again, the same day.
         {"autumn change", QDateTime(QDate(2017, 10, 29), QTime(2, 59, 57), rome), 2, 4, {QDate(2017, 10, 29)}},
-        {"midnight before spring change", QDateTime(QDate(2017, 3, 25), QTime(23, 59, 57), rome), 2, 4,
+        {"midnight before spring change",
+         QDateTime(QDate(2017, 3, 25), QTime(23, 59, 57), rome),
+         2,
+         4,
          {QDate(2017, 3, 25), QDate(2017, 3, 26)}},
-        {"midnight before autumn change", QDateTime(QDate(2017, 10, 28), QTime(23, 59, 57), rome), 2, 4,
+        {"midnight before autumn change",
+         QDateTime(QDate(2017, 10, 28), QTime(23, 59, 57), rome),
+         2,
+         4,
          {QDate(2017, 10, 28), QDate(2017, 10, 29)}},
         // A day of 23 hours and one of 25, crossed whole: every local midnight.
-        {"short day", QDateTime(QDate(2017, 3, 25), QTime(23, 0), rome), 3600, 26,
+        {"short day",
+         QDateTime(QDate(2017, 3, 25), QTime(23, 0), rome),
+         3600,
+         26,
          {QDate(2017, 3, 25), QDate(2017, 3, 26), QDate(2017, 3, 27)}},
-        {"long day", QDateTime(QDate(2017, 10, 28), QTime(23, 0), rome), 3600, 26,
+        {"long day",
+         QDateTime(QDate(2017, 10, 28), QTime(23, 0), rome),
+         3600,
+         26,
          {QDate(2017, 10, 28), QDate(2017, 10, 29), QDate(2017, 10, 30)}},
     };
     int reading = 0;
@@ -166,7 +180,8 @@ TEST_F(AcqMidnight, ANewDaysFileThatCannotBeOpenedEndsTheRecordingWithTheOldFile
     env.fake().clock = QDateTime(QDate(2017, 1, 9), QTime(0, 0, 3));
     sendAndTick(packets({230, 231, 232, 233, 234}));
     EXPECT_FALSE(w->state.RECORDING);
-    EXPECT_TRUE(caption("LStato").startsWith("Registrazione interrotta: impossibile aprire DATA/TERRAVIGIL2017-1-9.txt"))
+    EXPECT_TRUE(
+        caption("LStato").startsWith("Registrazione interrotta: impossibile aprire DATA/TERRAVIGIL2017-1-9.txt"))
         << caption("LStato").toStdString();
     EXPECT_EQ(samplesOf(day(QDate(2017, 1, 8))), (std::vector<int>{5, 6, 7, 8}));
 }

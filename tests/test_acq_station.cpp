@@ -29,7 +29,11 @@ TEST(DeviceMatch, TheBoardIsFoundByItsIdentityOrItsPath) {
     EXPECT_FALSE(usbIdentity("/dev/ttyS0", {board, uart}));
     EXPECT_FALSE(usbIdentity("/dev/pts/3", {board}));
 
-    struct Case { const char* name; std::vector<SerialDevice> now; QString target; };
+    struct Case {
+        const char* name;
+        std::vector<SerialDevice> now;
+        QString target;
+    };
     const Case cases[] = {
         {"back under its name", {board, other}, "/dev/ttyACM0"},
         {"back under another name", {other, usbDevice("/dev/ttyACM2", 0x2341, 0x0043, "7573")}, "/dev/ttyACM2"},
@@ -97,7 +101,8 @@ TEST_F(AcqStation, AUsbBoardPluggedBackUnderAnotherNameGoesOnInTheSameRecording)
     emitTimeout(retryTimer());
     EXPECT_EQ(indicator(), kAmber);
     EXPECT_EQ(linkLabel()->text(), "Riconnessione in corso… tentativi: 1; " + lost);
-    EXPECT_TRUE(indicatorTip().contains("USB 2341:0043 n. di serie 7573 non collegata")) << indicatorTip().toStdString();
+    EXPECT_TRUE(indicatorTip().contains("USB 2341:0043 n. di serie 7573 non collegata"))
+        << indicatorTip().toStdString();
 
     // The board is back on a new device.
     board = std::move(replugged);
@@ -122,11 +127,12 @@ TEST_F(AcqStation, AUsbBoardPluggedBackUnderAnotherNameGoesOnInTheSameRecording)
     EXPECT_EQ(caption("LOK"), "8");
     EXPECT_EQ(recordButton(), kRed);
     click("Command10");
-    EXPECT_EQ(day().toStdString(), "#INIZIO REGISTRAZIONE 21/11/2016 - 15:04:47\r\n 10 \r\n 20 \r\n 30 \r\n 40 \r\n"
-                                   "#FINE TRASFORMATA 1 Tick 1000 (15:04:47:0) - Offset :0\r\n"
-                                   " 50 \r\n 60 \r\n 70 \r\n 80 \r\n"
-                                   "#FINE TRASFORMATA 2 Tick 1000 (16:31:10:0) - Offset :0\r\n"
-                                   "#FINE REGISTRAZIONE 21/11/2016 - 16:31:10\r\n");
+    EXPECT_EQ(day().toStdString(),
+              "#INIZIO REGISTRAZIONE 21/11/2016 - 15:04:47\r\n 10 \r\n 20 \r\n 30 \r\n 40 \r\n"
+              "#FINE TRASFORMATA 1 Tick 1000 (15:04:47:0) - Offset :0\r\n"
+              " 50 \r\n 60 \r\n 70 \r\n 80 \r\n"
+              "#FINE TRASFORMATA 2 Tick 1000 (16:31:10:0) - Offset :0\r\n"
+              "#FINE REGISTRAZIONE 21/11/2016 - 16:31:10\r\n");
 }
 
 TEST_F(AcqStation, ABoardWithoutIdentityIsOpenedAgainAtTheSamePath) {
@@ -144,7 +150,8 @@ TEST_F(AcqStation, ABoardWithoutIdentityIsOpenedAgainAtTheSamePath) {
     EXPECT_EQ(indicator(), kAmber);
     emitTimeout(retryTimer());  // the link names nothing
     EXPECT_EQ(indicator(), kAmber);
-    EXPECT_TRUE(indicatorTip().contains("Ultimo tentativo: Porta " + link + " inesistente")) << indicatorTip().toStdString();
+    EXPECT_TRUE(indicatorTip().contains("Ultimo tentativo: Porta " + link + " inesistente"))
+        << indicatorTip().toStdString();
 
     board = boardsim::BoardPort::createPty();
     QFile::remove(link);
@@ -240,7 +247,8 @@ TEST_F(AcqStation, ASilentBoardTurnsTheIndicatorAmberUntilDataComesBack) {
         if (ms == 5500) {
             // Five seconds after the last packet, both displays say since when.
             EXPECT_EQ(linkLabel()->text(), "Nessun dato valido dalla scheda dalle 15:04:47");
-            EXPECT_TRUE(indicatorTip().endsWith(" - Nessun dato valido dalla scheda dalle 15:04:47")) << indicatorTip().toStdString();
+            EXPECT_TRUE(indicatorTip().endsWith(" - Nessun dato valido dalla scheda dalle 15:04:47"))
+                << indicatorTip().toStdString();
             EXPECT_TRUE(control<QWidget>("Command10")->toolTip().contains("nessun dato in arrivo dalle 15:04:47"));
         }
     }

@@ -54,7 +54,10 @@ TEST(StationSignal, ASignalStopsTheProgramAsClosingItsWindowDoes) {
         struct Join {
             std::atomic<bool>& stop;
             std::thread& t;
-            ~Join() { stop = true; t.join(); }
+            ~Join() {
+                stop = true;
+                t.join();
+            }
         } join{stopFeeding, feeder};
 
         QProcess child;

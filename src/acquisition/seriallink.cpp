@@ -229,8 +229,7 @@ void SerialController::linkDown(const QDateTime& when) {
     setIndicator(kRed, QStringLiteral("Collegamento interrotto: ") + device_ +
                            QStringLiteral(" scollegato o non raggiungibile. Premere CHIUDI PORTA, poi "
                                           "APRI PORTA quando la scheda è di nuovo collegata."));
-    showLinkProblem(QStringLiteral("Collegamento con ") + device_ + QStringLiteral(" interrotto alle ") +
-                    num::longTime(when.time()) + QStringLiteral(" del ") + num::shortDate(when.date()));
+    showLinkProblem(linkLostText(device_, when));
 }
 
 // ---- Offset ----

@@ -32,6 +32,10 @@ QString whenText(const QDateTime& t) {
 
 }  // namespace
 
+QString linkLostText(const QString& device, const QDateTime& when) {
+    return QStringLiteral("Collegamento con ") + device + QStringLiteral(" interrotto ") + whenText(when);
+}
+
 StationLink::StationLink(mainfrm& main, SerialController& link) : main_(main), link_(link), settings_(main) {
     TimerRiconnessione = new QTimer(this);
     TimerRiconnessione->setObjectName(QStringLiteral("TimerRiconnessione"));
@@ -44,7 +48,8 @@ StationLink::StationLink(mainfrm& main, SerialController& link) : main_(main), l
     s->CMezzanotte->setChecked(storedFlag(QStringLiteral("NuovoFileMezzanotte"), false));
     connect(s->CRiconnetti, &QCheckBox::toggled, this, &StationLink::reconnectToggled);
     connect(s->CMezzanotte, &QCheckBox::toggled, this, [this](bool on) {
-        settings_.save(&main_, {{QStringLiteral("NuovoFileMezzanotte"), on ? QStringLiteral("1") : QStringLiteral("0")}});
+        settings_.save(&main_,
+                       {{QStringLiteral("NuovoFileMezzanotte"), on ? QStringLiteral("1") : QStringLiteral("0")}});
     });
 }
 
@@ -78,7 +83,7 @@ bool StationLink::lost(const QString& path, const QDateTime& when) {
     lostAt_ = when;
     attempts_ = 0;
     TimerRiconnessione->start();
-    link_.showLinkMessage(lostText() + QStringLiteral(": riconnessione in corso…"));
+    link_.showLinkMessage(linkLostText(path_, lostAt_) + QStringLiteral(": riconnessione in corso…"));
     showRetrying(QString());
     return true;
 }
@@ -88,7 +93,8 @@ void StationLink::attempt() {
     if (link_.busy()) return;
     ++attempts_;
     const QString target = reconnectTarget(path_, identity_, platform().serialPorts());
-    if (target.isEmpty()) return showRetrying(QStringLiteral("scheda ") + describe(*identity_) + QStringLiteral(" non collegata"));
+    if (target.isEmpty())
+        return showRetrying(QStringLiteral("scheda ") + describe(*identity_) + QStringLiteral(" non collegata"));
     const QString lostAt = whenText(lostAt_);
     const int tries = attempts_;
     QString why;
@@ -108,17 +114,14 @@ void StationLink::reconnectToggled(bool on) {
     }
 }
 
-QString StationLink::lostText() const {
-    return QStringLiteral("Collegamento con ") + path_ + QStringLiteral(" interrotto ") + whenText(lostAt_);
-}
-
 void StationLink::showRetrying(const QString& lastFailure) {
     const QString status = QStringLiteral("Riconnessione in corso… tentativi: ") + QString::number(attempts_) +
-                           QStringLiteral("; ") + lostText();
+                           QStringLiteral("; ") + linkLostText(path_, lostAt_);
     main_.status->showLink(status);
-    QString tip = lostText() + QStringLiteral(". Nuovo tentativo ogni ") + QString::number(kRetryMs / 1000) +
-                  QStringLiteral(" s");
-    if (identity_) tip += QStringLiteral(" (scheda ") + describe(*identity_) + QStringLiteral(", anche sotto un altro nome)");
+    QString tip = linkLostText(path_, lostAt_) + QStringLiteral(". Nuovo tentativo ogni ") +
+                  QString::number(kRetryMs / 1000) + QStringLiteral(" s");
+    if (identity_)
+        tip += QStringLiteral(" (scheda ") + describe(*identity_) + QStringLiteral(", anche sotto un altro nome)");
     tip += QStringLiteral("; CHIUDI PORTA smette.");
     if (!lastFailure.isEmpty()) tip += QStringLiteral("\nUltimo tentativo: ") + lastFailure;
     link_.setIndicator(kAmber, tip);
@@ -138,7 +141,8 @@ void StationLink::showSilent(bool silent) {
         link_.setIndicator(kGreen, open);
         return;
     }
-    const QString text = QStringLiteral("Nessun dato valido dalla scheda dalle ") + sinceText(lastData_, platform().now());
+    const QString text =
+        QStringLiteral("Nessun dato valido dalla scheda dalle ") + sinceText(lastData_, platform().now());
     main_.status->showLink(text);
     link_.setIndicator(kAmber, open + QStringLiteral(" - ") + text);
 }

@@ -19,6 +19,9 @@ class mainfrm;
 class SerialController;
 class QTimer;
 
+// "Collegamento con /dev/ttyACM0 interrotto alle 16:30:05 del 21/11/2016".
+QString linkLostText(const QString& device, const QDateTime& when);
+
 class StationLink : public QObject {
     Q_OBJECT
 public:
@@ -49,7 +52,6 @@ private:
     void reconnectToggled(bool on);
     void showRetrying(const QString& lastFailure);
     void showSilent(bool silent);
-    QString lostText() const;
 
     mainfrm& main_;
     SerialController& link_;

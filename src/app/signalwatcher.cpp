@@ -1,11 +1,11 @@
 #include "app/signalwatcher.h"
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <QCoreApplication>
 #include <QSocketNotifier>
 #include <QWidget>
 #include <cerrno>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -29,11 +29,11 @@ SignalWatcher::SignalWatcher(const std::vector<int>& signos, QObject* parent) : 
     notifier_ = new QSocketNotifier(readFd_, QSocketNotifier::Read, this);
     connect(notifier_, &QSocketNotifier::activated, this, &SignalWatcher::drain);
     for (int signo : signos) {
-        struct sigaction sa{};
+        struct sigaction sa {};
         sa.sa_handler = onSignal;
         sigemptyset(&sa.sa_mask);
         sa.sa_flags = SA_RESTART | SA_RESETHAND;
-        struct sigaction old{};
+        struct sigaction old {};
         if (::sigaction(signo, &sa, &old) == 0) previous_.emplace_back(signo, old);
     }
 }
