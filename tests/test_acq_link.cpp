@@ -5,6 +5,7 @@
 #include "app/settings.h"
 #include "test_acq_support.h"
 
+#include <QCheckBox>
 #include <QSerialPort>
 #include <termios.h>
 
@@ -234,7 +235,8 @@ TEST_F(AcqLink, AutomaticSearchWithNoPort) {
     EXPECT_EQ(caption("LStato"), caption("LMSG"));
 }
 
-TEST_F(AcqLink, UnplugDuringReception) {
+TEST_F(AcqLink, UnplugDuringReceptionWithoutReconnecting) {
+    control<QCheckBox>("CRiconnetti")->setChecked(false);  // the port closes for good
     Segnale().setNsamples(4);  // short blocks: the recording is under way after one
     env.fake().clock = QDateTime(QDate(2016, 11, 21), QTime(15, 4, 47));
     openBoard(true);

@@ -33,6 +33,7 @@ public:
     QDateTime clock = QDateTime(QDate(2016, 11, 21), QTime(15, 4, 47, 370));
     QString folder;
     QStringList devices;
+    std::vector<SerialDevice> ports;  // devices with their USB identities
     double random = 0.5;
     qint64 free = 100'000'000'000;  // bytes free on every disk
 
@@ -44,6 +45,7 @@ public:
     QDateTime now() override { return clock; }
     QString workDir() override { return folder; }
     QStringList serialDevices() override { return devices; }
+    std::vector<SerialDevice> serialPorts() override { return ports; }
     double uniform() override { return random; }
     qint64 freeBytes(const QString&) override { return free; }
 };

@@ -8,6 +8,7 @@ bool Recorder::start(const QString& path, const QString& shownName, const QDateT
     blockWritten_ = false;
     samples_ = 0;
     startOffset_ = -1;
+    fileDate_ = when.date();
     if (!writer_.open(path)) return failed(QStringLiteral("Registrazione non avviata: impossibile aprire "));
     startOffset_ = writer_.size();
     writer_.addLine(dayfile::startLine(when));
@@ -23,6 +24,18 @@ bool Recorder::stop(const QDateTime& when) {
                                     : QStringLiteral("Registrazione non avviata: impossibile scrivere "));
     writer_.close();
     return true;
+}
+
+bool Recorder::nextFile(const QString& path, const QString& shownName, const QDateTime& when) {
+    if (!writer_.isOpen()) return false;
+    writer_.addLine(dayfile::endLine(when));
+    if (!writer_.close()) return failed(QStringLiteral("Registrazione interrotta: impossibile scrivere "));
+    path_ = path;
+    shownName_ = shownName;
+    fileDate_ = when.date();
+    if (!writer_.open(path)) return failed(QStringLiteral("Registrazione interrotta: impossibile aprire "));
+    writer_.addLine(dayfile::startLine(when));
+    return flush();
 }
 
 void Recorder::abandon() {

@@ -1,7 +1,8 @@
 #pragma once
 // The recorder behind "REGISTRA": start line, sample and block lines, end
-// line into the day file of the day the recording started. It owns no
-// widget; its caller shows the state and the messages.
+// line into the day file of the day the recording started, or, on request,
+// of each day it runs through. It owns no widget; its caller shows the
+// state and the messages.
 #include "acquisition/dayfile.h"
 
 #include <QDateTime>
@@ -20,6 +21,11 @@ public:
     // Closes without the end line (end of the program), keeping the samples
     // collected so far.
     void abandon();
+    // Goes on in another file: the end line closes this one, the start line
+    // opens `path`. Called right after a block line, so each file holds
+    // whole blocks. False with message() set (and not recording) when either
+    // file could not be written.
+    bool nextFile(const QString& path, const QString& shownName, const QDateTime& when);
 
     bool isRecording() const { return writer_.isOpen(); }
     // The first block line is on disk: the recording has truly started. A
@@ -45,6 +51,8 @@ public:
     const QString& message() const { return message_; }
     const QString& path() const { return path_; }
     const QString& shownName() const { return shownName_; }
+    // The day the current file was started on.
+    const QDate& fileDate() const { return fileDate_; }
 
 private:
     // Sets the message from the writer's error, takes back a recording that
@@ -55,6 +63,7 @@ private:
     QString path_;
     QString shownName_;
     QString message_;
+    QDate fileDate_;
     qint64 startOffset_ = -1;  // the file's length before the start line
     bool blockWritten_ = false;
     uint64_t samples_ = 0;

@@ -8,6 +8,7 @@
 #include "app/statuspanel.h"
 #include "signal/functiongenerator.h"
 
+#include <QCheckBox>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
@@ -81,6 +82,17 @@ void RecordingController::failed() {
 void RecordingController::recordLine(const QString& line) {
     const bool first = !recorder_.firstBlockWritten();
     if (!recorder_.line(line)) return failed();
+    if (main_.serial->CMezzanotte->isChecked()) {
+        // The local date decides: a daylight-saving change is not a new day,
+        // and a clock set back over midnight does not reopen yesterday's file.
+        const QDateTime now = platform().now();
+        if (now.date() > recorder_.fileDate()) {
+            mainfrm::CreaDir(QStringLiteral("DATA"));
+            const QString rel = dayfile::relativePath(now.date());
+            if (!recorder_.nextFile(mainfrm::workPath(rel), rel, now)) return failed();
+            refresh();
+        }
+    }
     if (first) showButton();
 }
 
@@ -115,17 +127,16 @@ void RecordingController::showButton() {
     const QString& name = recorder_.shownName();
     const bool started = recorder_.firstBlockWritten();
     const QDateTime now = platform().now();
-    if (!watch_.update(platform().tickCount(), recorder_.samples())) {
+    const bool arriving = watch_.update(platform().tickCount(), recorder_.samples());
+    if (watch_.changed()) lastData_ = now;
+    if (!arriving) {
         // Blinks with the once-a-second refresh.
-        const QString since = lastData_.date() == now.date()
-                                  ? num::longTime(lastData_.time())
-                                  : num::shortDate(lastData_.date()) + u' ' + num::longTime(lastData_.time());
+        const QString since = sinceText(lastData_, now);
         show(blinkOn_ ? kAmber : QColor(),
              (started ? QStringLiteral("Registrazione in corso su ") : QStringLiteral("Registrazione in avvio su ")) +
                  name + QStringLiteral(": nessun dato in arrivo dalle ") + since);
         return;
     }
-    lastData_ = now;
     if (!started)
         show(kAmber, QStringLiteral("Registrazione in avvio su ") + name +
                          QStringLiteral(": il pulsante diventa rosso quando il primo blocco è scritto"));

@@ -1,12 +1,14 @@
 #pragma once
-// "REGISTRA": starts and stops the recorder and shows its state. The button
+// "REGISTRA": starts and stops the recorder and shows its state; with "Nuovo
+// file a mezzanotte" ticked, the first block line of a new day moves the
+// recording to that day's file. The button
 // is amber while a recording starts (until its first block line is on
 // disk), red while it records data, and blinks amber while no data
 // arrives; once a second the status bar shows the day file, the duration,
 // the file's size and the free space. A failure stays in the status bar
 // until the next recording starts.
 #include "acquisition/recorder.h"
-#include "acquisition/recordingwatch.h"
+#include "acquisition/datawatch.h"
 
 #include <QColor>
 #include <QDateTime>
@@ -47,7 +49,7 @@ private:
 
     mainfrm& main_;
     Recorder recorder_;
-    RecordingWatch watch_;
+    DataWatch watch_;
     QDateTime startedAt_;
     QDateTime lastData_;
     bool blinkOn_ = true;

@@ -61,7 +61,8 @@ struct SettingsProbe {
 
 }  // namespace
 
-SerialController::SerialController(mainfrm& main) : main_(main), recording_(main), settings_(main) {
+SerialController::SerialController(mainfrm& main)
+    : main_(main), recording_(main), settings_(main), station_(main, *this) {
     SerialPanel* s = main_.serial;
     connect(s->cmdInitialize, &QPushButton::clicked, this, &SerialController::cmdInitialize_Click);
     connect(s->cmdClose, &QPushButton::clicked, this, &SerialController::cmdClose_Click);
@@ -93,6 +94,7 @@ void SerialController::setIndicator(const QColor& colour, const QString& why) {
 // ---- "APRI PORTA", "CHIUDI PORTA", automatic search, "Memorizza" ----
 
 void SerialController::cmdInitialize_Click() {
+    station_.stop();
     decoder_.setFirstRead();
     errorePorta_ = false;
     setIndicator(kRed, QStringLiteral("Apertura della porta in corso"));
@@ -106,18 +108,22 @@ void SerialController::cmdInitialize_Click() {
     main_.serial->TCOM->setToolTip(target.ok() ? name.trimmed() + QStringLiteral(" = ") + target.device
                                                : target.error);
     if (!target.ok()) return failOpen(target.error);
-    if (const QString why = checkSerialDevice(target.device); !why.isEmpty()) return failOpen(why);
+    if (const QString why = openDevice(target.device); !why.isEmpty()) return failOpen(why);
+    connected();
+}
 
-    const SettingsProbe probe(target.device);
+QString SerialController::openDevice(const QString& path) {
+    if (const QString why = checkSerialDevice(path); !why.isEmpty()) return why;
+    const SettingsProbe probe(path);
     if (probe.fd < 0) {
         const auto kind = probe.error == EBUSY ? QSerialPort::PermissionError
                           : probe.error == ENOENT ? QSerialPort::DeviceNotFoundError
                                                   : QSerialPort::OpenError;
-        return failOpen(openFailureText(target.device, kind, systemErrorReason(probe.error),
-                                        probe.error == EACCES || probe.error == EPERM));
+        return openFailureText(path, kind, systemErrorReason(probe.error),
+                               probe.error == EACCES || probe.error == EPERM);
     }
-    if (!probe.terminal) return failOpen(target.device + QStringLiteral(" non è un dispositivo seriale"));
-    port_.setPortName(target.device);
+    if (!probe.terminal) return path + QStringLiteral(" non è un dispositivo seriale");
+    port_.setPortName(path);
     port_.setBaudRate(QSerialPort::Baud38400);
     port_.setDataBits(QSerialPort::Data8);
     port_.setParity(QSerialPort::NoParity);
@@ -128,18 +134,31 @@ void SerialController::cmdInitialize_Click() {
     // data, far more than a tick ever leaves behind.
     port_.setReadBufferSize(256 * 1024);
     if (!port_.open(QIODevice::ReadWrite)) {
-        const bool denied = ::access(QFile::encodeName(target.device).constData(), R_OK | W_OK) != 0 &&
+        const bool denied = ::access(QFile::encodeName(path).constData(), R_OK | W_OK) != 0 &&
                             (errno == EACCES || errno == EPERM);
-        return failOpen(openFailureText(target.device, port_.error(), port_.errorString(), denied));
+        return openFailureText(path, port_.error(), port_.errorString(), denied);
     }
-    device_ = target.device;
+    device_ = path;
+    return {};
+}
+
+void SerialController::connected() {
     main_.tmrReceive->start();
     setIndicator(kGreen, QStringLiteral("Porta aperta: ") + device_);
     // An earlier link problem no longer holds.
     if (!linkMessage_.isEmpty() && main_.LMSG->text() == linkMessage_) main_.LMSG->clear();
     linkMessage_.clear();
+    station_.opened(device_, uint64_t(ok_));
     platform().beep(770, 100);
     platform().beep(880, 100);
+}
+
+bool SerialController::reopen(const QString& path, QString& why) {
+    decoder_.setFirstRead();
+    why = openDevice(path);
+    if (!why.isEmpty()) return false;
+    connected();
+    return true;
 }
 
 void SerialController::failOpen(const QString& why) {
@@ -150,9 +169,13 @@ void SerialController::failOpen(const QString& why) {
 }
 
 void SerialController::showLinkProblem(const QString& text) {
+    showLinkMessage(text);
+    main_.reportProblem(text);
+}
+
+void SerialController::showLinkMessage(const QString& text) {
     linkMessage_ = text;
     main_.LMSG->setText(text);
-    main_.reportProblem(text);
 }
 
 void SerialController::closePort() {
@@ -163,6 +186,7 @@ void SerialController::closePort() {
 }
 
 void SerialController::cmdClose_Click() {
+    station_.stop();
     closePort();
     device_.clear();
     setIndicator(kWhite, QStringLiteral("Porta chiusa"));
@@ -196,13 +220,16 @@ void SerialController::Command9_Click() {
 void SerialController::linkLost() {
     if (closing_ || !port_.isOpen()) return;
     closePort();
+    const QDateTime now = platform().now();
+    if (!station_.lost(device_, now)) linkDown(now);
+    recording_.linkLost();
+}
+
+void SerialController::linkDown(const QDateTime& when) {
     setIndicator(kRed, QStringLiteral("Collegamento interrotto: ") + device_ +
                            QStringLiteral(" scollegato o non raggiungibile. Premere CHIUDI PORTA, poi "
                                           "APRI PORTA quando la scheda è di nuovo collegata."));
-    const QDateTime now = platform().now();
-    showLinkProblem(QStringLiteral("Collegamento con ") + device_ + QStringLiteral(" interrotto alle ") +
-                    num::longTime(now.time()) + QStringLiteral(" del ") + num::shortDate(now.date()));
-    recording_.linkLost();
+    showLinkProblem(linkLostText(device_, when));
 }
 
 // ---- Offset ----
@@ -249,6 +276,7 @@ void SerialController::tmrReceive_Timer() {
         writeCounters();
     }
     recording_.flush();
+    if (port_.isOpen()) station_.watch(uint64_t(ok_));
     inTick_ = false;
 }
 

@@ -4,9 +4,11 @@
 // the recording controller behind "REGISTRA". The logic lives in
 // StreamDecoder and the port-name helpers; this class wires them to the
 // controls. A failed open and a lost link are told in the message line and
-// the status bar.
+// the status bar; StationLink opens a lost link again and notices a silent
+// board.
 #include "acquisition/decoder.h"
 #include "acquisition/recording.h"
+#include "acquisition/stationlink.h"
 #include "app/settingsreport.h"
 
 #include <QColor>
@@ -51,12 +53,26 @@ public:
     const StreamDecoder& decoder() const { return decoder_; }
     bool isRecording() const { return recording_.isRecording(); }
     RecordingController& recording() { return recording_; }
+    StationLink& station() { return station_; }
+
+    // For the reconnecting station: the link indicator; a receive tick is
+    // running; open `path` again (false with the reason when it does not
+    // open); the link shown as down since `when` (red, the port closed); a
+    // link message in the message line, cleared once the port opens.
+    void setIndicator(const QColor& colour, const QString& why);
+    bool busy() const { return inTick_; }
+    bool reopen(const QString& path, QString& why);
+    void linkDown(const QDateTime& when);
+    void showLinkMessage(const QString& text);
 
 private:
-    void setIndicator(const QColor& colour, const QString& why);
     void failOpen(const QString& why);
     // A link problem in the message line and the status bar.
     void showLinkProblem(const QString& text);
+    // Opens and configures the device; empty on success, else why not.
+    QString openDevice(const QString& path);
+    // The port is open: receive timer, green, tones.
+    void connected();
     void closePort();
     void linkLost();
     void offsetEdited(const QString& text);
@@ -69,6 +85,7 @@ private:
     StreamDecoder decoder_;
     RecordingController recording_;
     SettingsReport settings_;
+    StationLink station_;
     QString linkMessage_;  // the last link problem put in the message line
     bool errorePorta_ = false;
     bool inTick_ = false;

@@ -1,4 +1,5 @@
 #include "app/mainfrm.h"
+#include "app/signalwatcher.h"
 
 #include <QApplication>
 
@@ -7,6 +8,8 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("Terravigil"));
     mainfrm w;
     w.fitScreen();
+    // A stop by the system or the terminal is the same shutdown as closing the window.
+    closeOnSignals(&w);
     w.show();
     return app.exec();
 }

@@ -81,6 +81,20 @@ QStringList Platform::serialDevices() {
     return orderSerialDevices(paths);
 }
 
+std::vector<SerialDevice> Platform::serialPorts() {
+    std::vector<SerialDevice> out;
+    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
+        SerialDevice d;
+        d.path = info.systemLocation();
+        d.usb = info.hasVendorIdentifier() && info.hasProductIdentifier();
+        d.vendor = info.vendorIdentifier();
+        d.product = info.productIdentifier();
+        d.serialNumber = info.serialNumber();
+        out.push_back(d);
+    }
+    return out;
+}
+
 double Platform::uniform() {
     static std::mt19937_64 gen(
         uint64_t(std::chrono::high_resolution_clock::now().time_since_epoch().count()));

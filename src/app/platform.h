@@ -7,8 +7,19 @@
 #include <QStringList>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class QWidget;
+
+// A serial device present, with the USB identity that follows a board from
+// one device name to the next when it is plugged in again.
+struct SerialDevice {
+    QString path;  // "/dev/ttyACM0"
+    bool usb = false;  // vendor and product known
+    quint16 vendor = 0;
+    quint16 product = 0;
+    QString serialNumber;  // may be empty for cheap boards
+};
 
 class Platform {
 public:
@@ -28,6 +39,8 @@ public:
     virtual QString workDir();
     // Serial devices present, USB serial devices first.
     virtual QStringList serialDevices();
+    // The same devices with their USB identities.
+    virtual std::vector<SerialDevice> serialPorts();
     // Uniform in [0, 1), seeded from the clock.
     virtual double uniform();
     // Bytes the user may still write on the disk holding `path`; -1 when unknown.

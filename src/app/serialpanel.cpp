@@ -74,7 +74,11 @@ SerialPanel::SerialPanel(QWidget* parent) : QGroupBox(parent) {
     off->addWidget(Command11);
     g->addLayout(off, 0, 2);
     g->addWidget(Command19, 1, 2);
-    g->addWidget(C512, 2, 2);
+    CRiconnetti = make<QCheckBox>(this, QStringLiteral("CRiconnetti"), QStringLiteral("Riconnetti"));
+    CMezzanotte = make<QCheckBox>(this, QStringLiteral("CMezzanotte"), QStringLiteral("Nuovo file a mezzanotte"));
+    auto* station = new QHBoxLayout;
+    for (QCheckBox* c : {C512, CRiconnetti, CMezzanotte}) station->addWidget(c);
+    g->addLayout(station, 2, 2);
     g->addWidget(Command10, 0, 3, 3, 1);
     g->addWidget(Line3, 0, 4, 3, 1);
     g->addWidget(Label14, 0, 5);

@@ -16,6 +16,8 @@ public:
     explicit SerialPanel(QWidget* parent);
 
     QCheckBox* C512;
+    QCheckBox* CRiconnetti;
+    QCheckBox* CMezzanotte;
     QPushButton* Command19;
     QGroupBox* SComsad;
     QLineEdit* TCOM;

@@ -39,6 +39,10 @@ StatusPanel::StatusPanel(QWidget* parent) : QStatusBar(parent) {
     setObjectName(QStringLiteral("BarraStato"));
     LStato = make<ElidedLabel>(this, QStringLiteral("LStato"));
     setTextColour(LStato, QColor(192, 0, 0));
+    LCollegamento = make<ElidedLabel>(this, QStringLiteral("LCollegamento"));
+    setTextColour(LCollegamento, QColor(160, 90, 0));
+    addWidget(LCollegamento, 1);
+    LCollegamento->hide();
     addWidget(LStato, 1);
     LRegFile = make<QLabel>(this, QStringLiteral("LRegFile"));
     LRegDurata = make<QLabel>(this, QStringLiteral("LRegDurata"));
@@ -96,4 +100,18 @@ void StatusPanel::showRecording(const statustext::Recording& texts) {
 
 void StatusPanel::hideRecording() {
     for (QLabel* l : {LRegFile, LRegDurata, LRegDimensione, LRegSpazio}) l->hide();
+}
+
+void StatusPanel::showLink(const QString& text) {
+    if (LCollegamento->text() != text) {
+        LCollegamento->setText(text);
+        LCollegamento->setToolTip(text);
+    }
+    LCollegamento->show();
+}
+
+void StatusPanel::hideLink() {
+    LCollegamento->hide();
+    LCollegamento->clear();
+    LCollegamento->setToolTip(QString());
 }

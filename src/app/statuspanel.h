@@ -15,6 +15,7 @@ public:
     explicit StatusPanel(QWidget* parent);
 
     QLabel* LStato;          // the problems in force, in red
+    QLabel* LCollegamento;   // the link's state while it is not simply working, in amber
     QLabel* LRegFile;        // recording: day file
     QLabel* LRegDurata;      // recording: duration
     QLabel* LRegDimensione;  // recording: file size
@@ -28,6 +29,9 @@ public:
     void clearLastingProblem();
     void showRecording(const statustext::Recording& texts);
     void hideRecording();
+    // The link retrying or silent; hidden while it works or is closed.
+    void showLink(const QString& text);
+    void hideLink();
     // Shows the problems in force by the platform's clock.
     void refresh();
 

@@ -1,7 +1,8 @@
 # Installs the build in BUILD_DIR into the fresh prefix PREFIX and checks the
 # installed tree: the program, the simulator, the launcher, a desktop entry
-# whose keys a menu needs, and the icon it names. The launcher is run with a
-# stand-in program to see that it starts it in $HOME/Terravigil.
+# whose keys a menu needs, the icon it names, and the systemd user unit. The
+# launcher is run with a stand-in program to see that it starts it in
+# $HOME/Terravigil.
 # Run as: cmake -DBUILD_DIR=... -DPREFIX=... -P check_install.cmake (a ctest of
 # tests/shell.cmake; kept in a folder of its own, out of the test list glob).
 cmake_minimum_required(VERSION 3.22)
@@ -88,6 +89,18 @@ string(REGEX MATCH "^[^ ]+" exec "${entry_Exec}")
 if(NOT EXISTS "${PREFIX}/bin/${exec}")
   fail("Exec=${entry_Exec} names no installed program")
 endif()
+
+# The systemd user unit starts the installed launcher at login.
+set(unit "${PREFIX}/lib/systemd/user/terravigil.service")
+if(NOT EXISTS "${unit}")
+  fail("${unit} is missing")
+endif()
+file(STRINGS "${unit}" unit_lines)
+foreach(expected "ExecStart=${PREFIX}/bin/terravigil-desktop" "KillSignal=SIGTERM" "WantedBy=graphical-session.target")
+  if(NOT expected IN_LIST unit_lines)
+    fail("the systemd unit has no line ${expected}")
+  endif()
+endforeach()
 
 # The launcher starts the program beside it in $HOME/Terravigil, created
 # when missing.
