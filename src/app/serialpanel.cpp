@@ -60,6 +60,9 @@ SerialPanel::SerialPanel(QWidget* parent) : QGroupBox(parent) {
     Line3->setFrameShape(QFrame::VLine);
     Line3->setFrameShadow(QFrame::Sunken);
 
+    CRiconnetti = make<QCheckBox>(this, QStringLiteral("CRiconnetti"), QStringLiteral("Riconnetti"));
+    CMezzanotte = make<QCheckBox>(this, QStringLiteral("CMezzanotte"), QStringLiteral("Nuovo file a mezzanotte"));
+
     auto* g = new QGridLayout(this);
     g->setContentsMargins(6, 4, 6, 4);
     g->setHorizontalSpacing(8);
@@ -73,12 +76,17 @@ SerialPanel::SerialPanel(QWidget* parent) : QGroupBox(parent) {
     off->addWidget(TOffset);
     off->addWidget(Command11);
     g->addLayout(off, 0, 2);
-    g->addWidget(Command19, 1, 2);
-    CRiconnetti = make<QCheckBox>(this, QStringLiteral("CRiconnetti"), QStringLiteral("Riconnetti"));
-    CMezzanotte = make<QCheckBox>(this, QStringLiteral("CMezzanotte"), QStringLiteral("Nuovo file a mezzanotte"));
-    auto* station = new QHBoxLayout;
-    for (QCheckBox* c : {C512, CRiconnetti, CMezzanotte}) station->addWidget(c);
-    g->addLayout(station, 2, 2);
+    // The unattended-station options share the column of the disabled web
+    // button and the hidden "512", so the frame grows neither way.
+    auto* web = new QHBoxLayout;
+    web->addWidget(Command19);
+    web->addWidget(CRiconnetti);
+    g->addLayout(web, 1, 2);
+    auto* days = new QHBoxLayout;
+    days->addWidget(C512);
+    days->addWidget(CMezzanotte);
+    days->addStretch();
+    g->addLayout(days, 2, 2);
     g->addWidget(Command10, 0, 3, 3, 1);
     g->addWidget(Line3, 0, 4, 3, 1);
     g->addWidget(Label14, 0, 5);
