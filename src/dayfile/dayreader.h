@@ -8,8 +8,12 @@
 // line starts, which is what an index stores for "the line after a marker".
 #include <QString>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 class DayReader {
 public:
@@ -37,6 +41,132 @@ public:
     // until the next call.
     bool next(std::string_view& line);
 
+    // The fast path for runs of sample lines: reads the lines that follow,
+    // as long as each is a whole number within [lo, hi] (blanks, an optional
+    // sign, up to 18 digits, blanks; what parseInteger accepts) and its line
+    // end is already buffered, into out[0 … max). Returns how many it read;
+    // the line it stopped at is left for next() (which also refills the
+    // buffer). A whole-day pass calls this first and next() only for the
+    // other lines and at buffer ends.
+    size_t nextIntegers(int32_t* out, size_t max, int32_t lo, int32_t hi) {
+        const char* const base = buf_.data();
+        const char* const e = base + end_;  // *e is a 0 byte: every scan below stops there
+        const char* p = base + begin_;
+        const char* last = p;
+        size_t n = 0;
+        while (n < max) {
+            // Lines in the recorder's own shape (" 75 \r\n", "-3 \r\n"), every
+            // line end of the next 64 bytes at once: no dependency from one
+            // line to the next but a bit scan.
+            if (e - p >= 64) {
+                const char* const window = p;
+                uint64_t ends = lineEnds64(window);
+                bool general = ends == 0;
+                while (ends != 0 && n < max) {
+                    const char* const lf = window + __builtin_ctzll(ends);
+                    ends &= ends - 1;
+                    int64_t v;
+                    if (!recorderLine(p, lf, v)) {
+                        general = true;
+                        break;
+                    }
+                    if (v < lo || v > hi) return settle(n, last, p);
+                    out[n++] = int32_t(v);
+                    last = p;
+                    p = lf + 1;
+                }
+                if (!general) continue;
+                if (n == max) break;
+            }
+            // Any other whole number, or the last bytes of the buffer.
+            const char* q = p;
+            while (*q == ' ' || *q == '\t') ++q;
+            bool neg = false;
+            if (*q == '-' || *q == '+') neg = *q++ == '-';
+            const char* const digits = q;
+            int64_t v = 0;
+            while (unsigned(*q - '0') < 10u && q - digits < 19) v = v * 10 + (*q++ - '0');
+            if (q == digits || q - digits > 18) break;
+            while (*q == ' ' || *q == '\t') ++q;
+            if (*q == '\r') {
+                // Whether an LF follows decides where the next line starts.
+                if (++q == e && !eof_) break;
+                if (*q == '\n') ++q;
+            } else if (*q == '\n') {
+                ++q;
+            } else {
+                break;
+            }
+            if (neg) v = -v;
+            if (v < lo || v > hi) break;
+            out[n++] = int32_t(v);
+            last = p;
+            p = q;
+        }
+        return settle(n, last, p);
+    }
+
+private:
+    // Bit i set where window[i] is an LF, for 64 bytes.
+    static uint64_t lineEnds64(const char* window) {
+#if defined(__SSE2__)
+        const __m128i lf = _mm_set1_epi8('\n');
+        uint64_t bits = 0;
+        for (int i = 0; i < 4; ++i) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(window + 16 * i));
+            bits |= uint64_t(uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)))) << (16 * i);
+        }
+        return bits;
+#else
+        uint64_t bits = 0;
+        for (int i = 0; i < 64; ++i) bits |= uint64_t(window[i] == '\n') << i;
+        return bits;
+#endif
+    }
+
+    // The line from p to its LF at lf in the recorder's own shape (" " or
+    // "-", 1 to 7 digits, " ", CR LF): its value. The digits are checked and
+    // converted as one word, right-aligned behind '0's, pairs at a time; up
+    // to four digits (every 10-bit reading) in 32 bits. Reads up to 8 bytes
+    // past lf (kPad covers it).
+    static bool recorderLine(const char* p, const char* lf, int64_t& value) {
+        const int64_t digits = lf - p - 3;
+        if (digits < 1 || digits > 7 || (p[0] != ' ' && p[0] != '-') || lf[-1] != '\r' || lf[-2] != ' ') return false;
+        int64_t v;
+        if (digits <= 4) {
+            uint32_t x;
+            std::memcpy(&x, p + 1, 4);
+            const uint32_t shift = uint32_t(8 * (4 - digits));
+            const uint32_t d = (x << shift) - (0x30303030u << shift);
+            if (((d | (d + 0x76767676u)) & 0x80808080u) != 0) return false;
+            const uint32_t pairs = (d * 10 + (d >> 8)) & 0x00FF00FFu;
+            v = int64_t((pairs & 0xFF) * 100 + (pairs >> 16));
+        } else {
+            uint64_t x;
+            std::memcpy(&x, p + 1, 8);
+            const uint64_t keep = ~0ull >> (8 * (8 - digits));
+            const uint64_t d = x - 0x3030303030303030ull;
+            if (((d | (d + 0x7676767676767676ull)) & 0x8080808080808080ull & keep) != 0) return false;
+            x = (x << (8 * (8 - digits))) | (0x3030303030303030ull >> (8 * digits));
+            x = ((x & 0x0F0F0F0F0F0F0F0Full) * 2561) >> 8;
+            x = ((x & 0x00FF00FF00FF00FFull) * 6553601) >> 16;
+            x = ((x & 0x0000FFFF0000FFFFull) * 42949672960001ull) >> 32;
+            v = int64_t(x);
+        }
+        value = p[0] == '-' ? -v : v;
+        return true;
+    }
+
+    size_t settle(size_t n, const char* last, const char* p) {
+        if (n > 0) {
+            lineStart_ = offset_ + (last - buf_.data());
+            truncated_ = false;
+            begin_ = size_t(p - buf_.data());
+        }
+        return n;
+    }
+
+public:
     int64_t pos() const { return offset_ + int64_t(begin_); }
     // Where the line last returned started.
     int64_t lineStart() const { return lineStart_; }
@@ -51,6 +181,10 @@ private:
     // Moves the unread bytes to the front and reads more; false when
     // nothing more came (end, limit or error).
     bool fill();
+
+    // Behind what is ever read: the 0 that ends the valid bytes, and room
+    // for recorderLine()'s 8-byte load past a line end.
+    static constexpr size_t kPad = 16;
 
     int fd_ = -1;
     std::vector<char> buf_;

@@ -1,0 +1,193 @@
+#include "overview/daychunk.h"
+
+#include "dayfile/dayformat.h"
+#include "dayfile/dayreader.h"
+#include "dayfile/daytime.h"
+#include "overview/blockspectrum.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+using dayformat::LineKind;
+constexpr int64_t kHalfDayMs = DaySummary::kDayMs / 2;
+
+bool isSample(double v) { return v >= -32768.0 && v <= 32767.0; }
+
+class ChunkReader {
+public:
+    explicit ChunkReader(const ChunkJob& job)
+        : job_(job), spectrum_(job.sampleRate, job.bands, job.rows), rowMeans_(size_t(job.rows)) {
+        r_.slot.assign(size_t(job.columns), -1);
+    }
+
+    ChunkResult run() {
+        DayReader reader;
+        if (!reader.open(job_.path) || !reader.seek(job_.from, job_.to)) return failed(reader);
+        reported_ = job_.from;
+        for (;;) {
+            // Runs of sample lines as the recorder writes them. Samples
+            // beyond the longest transformed block are counted, not kept.
+            for (;;) {
+                const size_t got = reader.nextIntegers(run_.data(), run_.size(), -32768, 32767);
+                if (got == 0) break;
+                const int64_t keep = std::clamp<int64_t>(capacity_ - n_, 0, int64_t(got));
+                for (int64_t i = 0; i < keep; ++i) samples_[n_ + i] = run_[size_t(i)];
+                line_ += int64_t(got);
+                n_ += int64_t(got);
+            }
+            std::string_view text;
+            if (!reader.next(text)) break;
+            ++line_;
+            if (reader.truncated()) {
+                bad();
+            } else {
+                switch (dayformat::classify(text)) {
+                case LineKind::Sample:
+                    if (const auto d = dayformat::parseNumber(text); d && isSample(*d)) {
+                        if (n_ < capacity_) samples_[n_] = *d;
+                        ++n_;
+                    } else {
+                        bad();
+                    }
+                    break;
+                case LineKind::BlockEnd: endBlock(text); break;
+                case LineKind::RecordingStart: event(true, text); break;
+                case LineKind::RecordingEnd: event(false, text); break;
+                case LineKind::Comment: bad(); break;
+                }
+            }
+            if ((++slowLines_ & 63) == 0 && !report(reader.pos())) {
+                r_.cancelled = true;
+                return std::move(r_);
+            }
+        }
+        if (reader.failed()) return failed(reader);
+        report(reader.pos());
+        settle();
+        r_.trailingSamples = n_;
+        r_.lines = line_;
+        return std::move(r_);
+    }
+
+private:
+    ChunkResult failed(const DayReader& reader) {
+        r_.failed = true;
+        r_.error = reader.error();
+        return std::move(r_);
+    }
+
+    // Samples of the block in progress join the chunk's count here, so that
+    // sample lines need no counter of their own.
+    void settle() {
+        r_.samples += n_ - counted_;
+        counted_ = n_;
+        if (!started_ && n_ > 0) r_.dataBeforeStart = true;
+    }
+
+    void bad() {
+        ++r_.badLines;
+        if (r_.firstBadLines.size() < DaySummary::kListed) r_.firstBadLines.push_back(line_);
+    }
+
+    bool report(int64_t pos) {
+        if (job_.bytesDone) job_.bytesDone->fetch_add(pos - reported_, std::memory_order_relaxed);
+        reported_ = pos;
+        return !(job_.cancel && job_.cancel->load(std::memory_order_relaxed));
+    }
+
+    void event(bool start, std::string_view text) {
+        settle();
+        const auto time = dayformat::markerTime(text);
+        if (!time || !dayformat::timeOfDayMs(*time)) bad();
+        ChunkEvent e;
+        e.start = start;
+        e.time = dayformat::text(time.value_or(std::string_view()));
+        e.text = dayformat::text(text);
+        e.line = line_;
+        e.cutSamples = n_;
+        e.blocksBefore = int32_t(r_.blocks.size());
+        r_.events.push_back(std::move(e));
+        if (start) {
+            started_ = true;
+            ++starts_;
+        } else {
+            if (!started_) r_.dataBeforeStart = true;
+            ++ends_;
+        }
+        n_ = counted_ = 0;
+    }
+
+    void endBlock(std::string_view text) {
+        settle();
+        if (!started_) r_.dataBeforeStart = true;
+        const dayformat::BlockFields f = dayformat::blockFields(text);
+        const int64_t stamp = f.time ? dayformat::stampMs(*f.time).value_or(-1) : -1;
+        if (!f.tick || stamp < 0) bad();
+
+        ChunkBlock b;
+        b.line = line_;
+        b.samples = int32_t(std::min<int64_t>(n_, std::numeric_limits<int32_t>::max()));
+        b.starts = starts_;
+        b.ends = ends_;
+        if (stamp >= 0) {
+            if (lastTime_ >= 0 && stamp < lastTime_ - kHalfDayMs) ++day_;
+            lastTime_ = stamp;
+            b.timeMs = stamp;
+        }
+        b.day = day_;
+
+        const size_t bands = job_.bands.size();
+        const size_t at = r_.bandPower.size();
+        r_.bandPower.resize(at + bands, std::numeric_limits<double>::quiet_NaN());
+        const int n = int(n_);
+        if (BlockSpectrum::transformable(n_) && spectrum_.transform(n)) {
+            b.transformed = true;
+            spectrum_.bandPowers(n, r_.bandPower.data() + at);
+            if (stamp >= 0 && day_ == 0) b.inPicture = addToPicture(stamp, n);
+        }
+        r_.blocks.push_back(b);
+        n_ = counted_ = 0;
+    }
+
+    // The block goes into the column of its middle.
+    bool addToPicture(int64_t endMs, int n) {
+        const double mid = double(endMs) - 500.0 * n / job_.sampleRate;
+        if (job_.columns <= 0 || mid < 0 || mid >= double(DaySummary::kDayMs)) return false;
+        const int c = std::min(job_.columns - 1, int(mid * job_.columns / double(DaySummary::kDayMs)));
+        int32_t& slot = r_.slot[size_t(c)];
+        if (slot < 0) {
+            slot = int32_t(r_.sums.size());
+            r_.sums.resize(r_.sums.size() + size_t(job_.rows), 0.0);
+            r_.counts.resize(r_.counts.size() + 1, 0);
+        }
+        spectrum_.rowMeans(n, rowMeans_.data());
+        double* sums = r_.sums.data() + slot;
+        for (int k = 0; k < job_.rows; ++k) sums[k] += rowMeans_[size_t(k)];
+        ++r_.counts[size_t(slot / job_.rows)];
+        return true;
+    }
+
+    const ChunkJob& job_;
+    BlockSpectrum spectrum_;
+    double* const samples_ = spectrum_.samples();  // the block in progress
+    const int64_t capacity_ = BlockSpectrum::capacity();
+    std::vector<int32_t> run_ = std::vector<int32_t>(4096);
+    std::vector<double> rowMeans_;
+    ChunkResult r_;
+    int64_t line_ = 0;
+    int64_t n_ = 0;        // samples of the block in progress
+    int64_t counted_ = 0;  // of those, already in r_.samples
+    int64_t lastTime_ = -1;
+    int32_t day_ = 0;
+    int32_t starts_ = 0, ends_ = 0;
+    bool started_ = false;
+    int64_t slowLines_ = 0;
+    int64_t reported_ = 0;
+};
+
+}  // namespace
+
+ChunkResult readChunk(const ChunkJob& job) { return ChunkReader(job).run(); }

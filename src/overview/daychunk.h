@@ -1,0 +1,65 @@
+#pragma once
+// One chunk of a day file for the summary's parallel pass: the whole lines
+// from `from` to `to`, where `from` is the file's start or the line after a
+// block, start or end line, so that no block crosses into the chunk. Every
+// count and line number here is local to the chunk; the summary merges the
+// chunks in file order.
+#include "overview/daysummary.h"
+
+#include <QString>
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+struct ChunkJob {
+    QString path;
+    int64_t from = 0;
+    int64_t to = 0;
+    double sampleRate = 1024;
+    std::vector<Band> bands;
+    int columns = 0;
+    int rows = 0;
+    std::atomic<bool>* cancel = nullptr;
+    std::atomic<int64_t>* bytesDone = nullptr;
+};
+
+struct ChunkBlock {
+    int64_t timeMs = -1;  // time of day of its block line, -1 when unusable
+    int64_t line = 0;
+    int32_t samples = 0;
+    int32_t starts = 0;   // start lines before it in the chunk
+    int32_t ends = 0;     // end lines before it in the chunk
+    int32_t day = 0;      // midnights passed since the chunk's first timed block
+    bool transformed = false;
+    bool inPicture = false;
+};
+
+struct ChunkEvent {
+    bool start = false;   // start line, else end line
+    QString time;         // as written after its "-", "" without one
+    QString text;         // the whole line (for the date of the first)
+    int64_t line = 0;
+    int64_t cutSamples = 0;  // samples of the incomplete block it ended
+    int32_t blocksBefore = 0;
+};
+
+struct ChunkResult {
+    bool failed = false;
+    bool cancelled = false;
+    QString error;
+    int64_t lines = 0;
+    int64_t samples = 0;
+    int64_t badLines = 0;
+    std::vector<int64_t> firstBadLines;
+    bool dataBeforeStart = false;  // samples, block or end lines before its first start line
+    int64_t trailingSamples = 0;   // after its last marker line
+    std::vector<ChunkBlock> blocks;
+    std::vector<double> bandPower;  // blocks × bands
+    std::vector<ChunkEvent> events;
+    // Spectrogram sums of the blocks with inPicture: only columns touched.
+    std::vector<int32_t> slot;
+    std::vector<double> sums;
+    std::vector<int32_t> counts;
+};
+
+ChunkResult readChunk(const ChunkJob& job);
