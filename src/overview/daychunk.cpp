@@ -20,7 +20,7 @@ class ChunkReader {
 public:
     explicit ChunkReader(const ChunkJob& job)
         : job_(job), spectrum_(job.sampleRate, job.bands, job.rows), rowMeans_(size_t(job.rows)) {
-        r_.slot.assign(size_t(job.columns), -1);
+        for (ChunkPicture& p : r_.pictures) p.slot.assign(size_t(std::max(job.columns, 0)), -1);
     }
 
     ChunkResult run() {
@@ -146,28 +146,32 @@ private:
         if (BlockSpectrum::transformable(n_) && spectrum_.transform(n)) {
             b.transformed = true;
             spectrum_.bandPowers(n, r_.bandPower.data() + at);
-            if (stamp >= 0 && day_ == 0) b.inPicture = addToPicture(stamp, n);
+            if (stamp >= 0) b.pictureDay = addToPicture(stamp + day_ * DaySummary::kDayMs, n);
         }
         r_.blocks.push_back(b);
         n_ = counted_ = 0;
     }
 
-    // The block goes into the column of its middle.
-    bool addToPicture(int64_t endMs, int n) {
+    // The block goes into the column of its middle, on the day of its
+    // middle (a block stamped 00:00:00 lies mostly before midnight).
+    int8_t addToPicture(int64_t endMs, int n) {
         const double mid = double(endMs) - 500.0 * n / job_.sampleRate;
-        if (job_.columns <= 0 || mid < 0 || mid >= double(DaySummary::kDayMs)) return false;
-        const int c = std::min(job_.columns - 1, int(mid * job_.columns / double(DaySummary::kDayMs)));
-        int32_t& slot = r_.slot[size_t(c)];
+        const int64_t day = int64_t(std::floor(mid / double(DaySummary::kDayMs)));
+        if (job_.columns <= 0 || day < -1 || day > 0) return ChunkBlock::kNoPicture;
+        const double inDay = mid - double(day * DaySummary::kDayMs);
+        const int c = std::clamp(int(inDay * job_.columns / double(DaySummary::kDayMs)), 0, job_.columns - 1);
+        ChunkPicture& p = r_.pictures[day + 1];
+        int32_t& slot = p.slot[size_t(c)];
         if (slot < 0) {
-            slot = int32_t(r_.sums.size());
-            r_.sums.resize(r_.sums.size() + size_t(job_.rows), 0.0);
-            r_.counts.resize(r_.counts.size() + 1, 0);
+            slot = int32_t(p.sums.size());
+            p.sums.resize(p.sums.size() + size_t(job_.rows), 0.0);
+            p.counts.push_back(0);
         }
         spectrum_.rowMeans(n, rowMeans_.data());
-        double* sums = r_.sums.data() + slot;
+        double* sums = p.sums.data() + slot;
         for (int k = 0; k < job_.rows; ++k) sums[k] += rowMeans_[size_t(k)];
-        ++r_.counts[size_t(slot / job_.rows)];
-        return true;
+        ++p.counts[size_t(slot / job_.rows)];
+        return int8_t(day);
     }
 
     const ChunkJob& job_;

@@ -31,7 +31,18 @@ struct ChunkBlock {
     int32_t ends = 0;     // end lines before it in the chunk
     int32_t day = 0;      // midnights passed since the chunk's first timed block
     bool transformed = false;
-    bool inPicture = false;
+    // Day of its middle, counted like `day`, when it went into a picture
+    // (-1 or 0); kNoPicture otherwise.
+    static constexpr int8_t kNoPicture = 2;
+    int8_t pictureDay = kNoPicture;
+};
+
+// Spectrogram sums of the blocks whose middle falls on one day: only the
+// columns touched are kept.
+struct ChunkPicture {
+    std::vector<int32_t> slot;  // per column: first row in sums, -1 when none
+    std::vector<double> sums;
+    std::vector<int32_t> counts;  // per kept column
 };
 
 struct ChunkEvent {
@@ -56,10 +67,9 @@ struct ChunkResult {
     std::vector<ChunkBlock> blocks;
     std::vector<double> bandPower;  // blocks × bands
     std::vector<ChunkEvent> events;
-    // Spectrogram sums of the blocks with inPicture: only columns touched.
-    std::vector<int32_t> slot;
-    std::vector<double> sums;
-    std::vector<int32_t> counts;
+    // For the day before the chunk's first timed block and its own: the
+    // merge keeps the one that is the file's day.
+    ChunkPicture pictures[2];
 };
 
 ChunkResult readChunk(const ChunkJob& job);

@@ -134,7 +134,7 @@ void mergeChunks(DaySummary& s, std::vector<ChunkResult>& chunks, int columns, i
                 }
             }
         };
-        bool pictureToday = true;
+        int64_t chunkDay = -1;  // the file's day count at the chunk's first timed block
         for (size_t k = 0; k < c.blocks.size(); ++k) {
             eventsUntil(k);
             const ChunkBlock& cb = c.blocks[k];
@@ -149,14 +149,12 @@ void mergeChunks(DaySummary& s, std::vector<ChunkResult>& chunks, int columns, i
                 if (lastTime >= 0 && cb.timeMs < lastTime - kHalfDayMs) ++day;
                 lastTime = cb.timeMs;
                 b.endMs = cb.timeMs + day * DaySummary::kDayMs;
-                if (b.endMs >= DaySummary::kDayMs) ++s.afterMidnight;
+                if (chunkDay < 0) chunkDay = day - cb.day;
+                if (s.startMs(b) + b.endMs >= 2 * DaySummary::kDayMs) ++s.afterMidnight;
             } else {
                 ++s.untimed;
             }
-            // The chunk's picture holds its blocks of its first day only:
-            // kept when that day is the file's.
-            if (cb.inPicture) pictureToday = day == 0;
-            b.inPicture = cb.inPicture && day == 0;
+            b.inPicture = cb.pictureDay != ChunkBlock::kNoPicture && chunkDay + cb.pictureDay == 0;
             DayRecording& rec = s.recordings[size_t(b.recording)];
             ++rec.blocks;
             rec.samples += b.samples;
@@ -175,9 +173,11 @@ void mergeChunks(DaySummary& s, std::vector<ChunkResult>& chunks, int columns, i
         s.samples += c.samples;
         lines += c.lines;
 
-        if (pictureToday) {
-            for (size_t col = 0; col < c.slot.size() && col < picture.slot.size(); ++col) {
-                const int32_t from = c.slot[col];
+        // The chunk's picture of the file's day, if it has one.
+        if (chunkDay == 0 || chunkDay == 1) {
+            const ChunkPicture& cp = c.pictures[1 - chunkDay];
+            for (size_t col = 0; col < cp.slot.size() && col < picture.slot.size(); ++col) {
+                const int32_t from = cp.slot[col];
                 if (from < 0) continue;
                 int32_t& to = picture.slot[col];
                 if (to < 0) {
@@ -185,8 +185,8 @@ void mergeChunks(DaySummary& s, std::vector<ChunkResult>& chunks, int columns, i
                     sums.resize(sums.size() + size_t(rows), 0.0);
                     picture.blocks.push_back(0);
                 }
-                for (int r = 0; r < rows; ++r) sums[size_t(to + r)] += c.sums[size_t(from + r)];
-                picture.blocks[size_t(to / rows)] += c.counts[size_t(from / rows)];
+                for (int r = 0; r < rows; ++r) sums[size_t(to + r)] += cp.sums[size_t(from + r)];
+                picture.blocks[size_t(to / rows)] += cp.counts[size_t(from / rows)];
             }
         }
         c = ChunkResult();  // its memory goes now, not at the end of the merge

@@ -160,6 +160,8 @@ DaySummary summarizeDay(const QString& path, const DaySummaryOptions& options) {
     const size_t chunks = starts.size() - 1;
     threads = unsigned(std::min<size_t>(threads, chunks));
 
+    if (options.progress && !options.progress(0, size))
+        return stop(DaySummary::Outcome::Cancelled, QStringLiteral("lettura annullata"));
     std::atomic<bool> cancel{false};
     std::atomic<int64_t> bytesDone{0};
     std::atomic<size_t> next{0};

@@ -109,7 +109,7 @@ public:
     int64_t samples = 0;
     int64_t badLines = 0;
     std::vector<int64_t> firstBadLines;
-    int64_t afterMidnight = 0;  // blocks after 24:00
+    int64_t afterMidnight = 0;  // blocks whose middle lies after 24:00
     int64_t untimed = 0;        // blocks whose block line has no usable time
 
     std::vector<DayRecording> recordings;

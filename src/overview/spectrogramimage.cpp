@@ -46,10 +46,10 @@ void paintCoverage(QPainter& p, const DaySummary& s, const SpectrogramLayout& l)
     }
     p.setPen(kInk);
     p.drawText(bar.left(), bar.bottom() + 4 + p.fontMetrics().ascent(),
-               QStringLiteral("copertura %1 % delle 24 ore; in rosso %2 buchi oltre %3 s")
-                   .arg(num::format(s.coveragePercent, QStringLiteral("0.00")))
-                   .arg(s.gaps.size())
-                   .arg(num::format(DaySummary::kGapMs / 1000.0, QStringLiteral("0.0"))));
+               QStringLiteral("copertura %1 % delle 24 ore; in rosso i buchi oltre %2 s: %3")
+                   .arg(num::format(s.coveragePercent, QStringLiteral("0.00")),
+                        num::format(DaySummary::kGapMs / 1000.0, QStringLiteral("0.0")))
+                   .arg(s.gaps.size()));
 }
 
 }  // namespace
