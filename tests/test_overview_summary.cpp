@@ -64,7 +64,7 @@ TEST_F(DaySummaryTest, OneRecordingExactCoverage) {
     // All 60 blocks have their middle in the minute 10:00, column 600 of 1440.
     const DaySpectrogram& sg = s.spectrogram;
     EXPECT_EQ(sg.columns, 1440);
-    EXPECT_EQ(sg.rows, 512);
+    EXPECT_EQ(sg.rows, 513);  // one per bin
     for (int c = 0; c < sg.columns; ++c) EXPECT_EQ(sg.column(c) != nullptr, c == 600) << c;
     ASSERT_EQ(sg.blocks.size(), 1u);
     EXPECT_EQ(sg.blocks[0], 60);

@@ -6,14 +6,14 @@
 // A line ends at CR LF, LF or a lone CR; the last line of a file may lack
 // its line end. Positions are 0-based byte offsets: pos() is where the next
 // line starts, which is what an index stores for "the line after a marker".
+#include "dayfile/recorderlines.h"
+
 #include <QString>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
 #include <vector>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+
 
 class DayReader {
 public:
@@ -44,36 +44,60 @@ public:
     // The fast path for runs of sample lines: reads the lines that follow,
     // as long as each is a whole number within [lo, hi] (blanks, an optional
     // sign, up to 18 digits, blanks; what parseInteger accepts) and its line
-    // end is already buffered, into out[0 … max). Returns how many it read;
+    // end is already buffered, into out[0 … max) (int32_t or double, as the
+    // caller keeps its samples). Returns how many it read;
     // the line it stopped at is left for next() (which also refills the
     // buffer). A whole-day pass calls this first and next() only for the
     // other lines and at buffer ends.
-    size_t nextIntegers(int32_t* out, size_t max, int32_t lo, int32_t hi) {
+    template <typename T>
+    size_t nextIntegers(T* out, size_t max, int32_t lo, int32_t hi) {
         const char* const base = buf_.data();
         const char* const e = base + end_;  // *e is a 0 byte: every scan below stops there
         const char* p = base + begin_;
         const char* last = p;
         size_t n = 0;
         while (n < max) {
-            // Lines in the recorder's own shape (" 75 \r\n", "-3 \r\n"), every
-            // line end of the next 64 bytes at once: no dependency from one
-            // line to the next but a bit scan.
+            // Lines in the recorder's own shape (" 75 \r\n", "-3 \r\n"), 64
+            // bytes at a time: every line of the window checked at once,
+            // else one by one; no dependency from one line to the next but
+            // a bit scan.
             if (e - p >= 64) {
-                const char* const window = p;
-                uint64_t ends = lineEnds64(window);
-                bool general = ends == 0;
-                while (ends != 0 && n < max) {
-                    const char* const lf = window + __builtin_ctzll(ends);
-                    ends &= ends - 1;
-                    int64_t v;
-                    if (!recorderLine(p, lf, v)) {
-                        general = true;
-                        break;
+                const char* const w = p;
+                const recorderlines::Masks m = recorderlines::classify64(w);
+                bool general = m.lf == 0;
+                if (uint64_t ends = recorderlines::wholeLines(m)) {
+                    int open = 0;
+                    while (ends != 0 && n < max) {
+                        const int end = __builtin_ctzll(ends);
+                        ends &= ends - 1;
+                        const int digits = end - open - 3;
+                        if (digits > 7) {
+                            general = true;
+                            break;
+                        }
+                        int64_t v = recorderlines::digitsValue(w + open + 1, digits);
+                        if ((m.minus >> open) & 1) v = -v;
+                        if (v < lo || v > hi) return settle(n, last, p);
+                        out[n++] = T(v);
+                        last = p;
+                        p = w + end + 1;
+                        open = end + 1;
                     }
-                    if (v < lo || v > hi) return settle(n, last, p);
-                    out[n++] = int32_t(v);
-                    last = p;
-                    p = lf + 1;
+                } else {
+                    uint64_t lfs = m.lf;
+                    while (lfs != 0 && n < max) {
+                        const char* const lf = w + __builtin_ctzll(lfs);
+                        lfs &= lfs - 1;
+                        int64_t v;
+                        if (!recorderlines::shapedLine(p, lf, v)) {
+                            general = true;
+                            break;
+                        }
+                        if (v < lo || v > hi) return settle(n, last, p);
+                        out[n++] = T(v);
+                        last = p;
+                        p = lf + 1;
+                    }
                 }
                 if (!general) continue;
                 if (n == max) break;
@@ -99,7 +123,7 @@ public:
             }
             if (neg) v = -v;
             if (v < lo || v > hi) break;
-            out[n++] = int32_t(v);
+            out[n++] = T(v);
             last = p;
             p = q;
         }
@@ -107,56 +131,6 @@ public:
     }
 
 private:
-    // Bit i set where window[i] is an LF, for 64 bytes.
-    static uint64_t lineEnds64(const char* window) {
-#if defined(__SSE2__)
-        const __m128i lf = _mm_set1_epi8('\n');
-        uint64_t bits = 0;
-        for (int i = 0; i < 4; ++i) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(window + 16 * i));
-            bits |= uint64_t(uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)))) << (16 * i);
-        }
-        return bits;
-#else
-        uint64_t bits = 0;
-        for (int i = 0; i < 64; ++i) bits |= uint64_t(window[i] == '\n') << i;
-        return bits;
-#endif
-    }
-
-    // The line from p to its LF at lf in the recorder's own shape (" " or
-    // "-", 1 to 7 digits, " ", CR LF): its value. The digits are checked and
-    // converted as one word, right-aligned behind '0's, pairs at a time; up
-    // to four digits (every 10-bit reading) in 32 bits. Reads up to 8 bytes
-    // past lf (kPad covers it).
-    static bool recorderLine(const char* p, const char* lf, int64_t& value) {
-        const int64_t digits = lf - p - 3;
-        if (digits < 1 || digits > 7 || (p[0] != ' ' && p[0] != '-') || lf[-1] != '\r' || lf[-2] != ' ') return false;
-        int64_t v;
-        if (digits <= 4) {
-            uint32_t x;
-            std::memcpy(&x, p + 1, 4);
-            const uint32_t shift = uint32_t(8 * (4 - digits));
-            const uint32_t d = (x << shift) - (0x30303030u << shift);
-            if (((d | (d + 0x76767676u)) & 0x80808080u) != 0) return false;
-            const uint32_t pairs = (d * 10 + (d >> 8)) & 0x00FF00FFu;
-            v = int64_t((pairs & 0xFF) * 100 + (pairs >> 16));
-        } else {
-            uint64_t x;
-            std::memcpy(&x, p + 1, 8);
-            const uint64_t keep = ~0ull >> (8 * (8 - digits));
-            const uint64_t d = x - 0x3030303030303030ull;
-            if (((d | (d + 0x7676767676767676ull)) & 0x8080808080808080ull & keep) != 0) return false;
-            x = (x << (8 * (8 - digits))) | (0x3030303030303030ull >> (8 * digits));
-            x = ((x & 0x0F0F0F0F0F0F0F0Full) * 2561) >> 8;
-            x = ((x & 0x00FF00FF00FF00FFull) * 6553601) >> 16;
-            x = ((x & 0x0000FFFF0000FFFFull) * 42949672960001ull) >> 32;
-            v = int64_t(x);
-        }
-        value = p[0] == '-' ? -v : v;
-        return true;
-    }
-
     size_t settle(size_t n, const char* last, const char* p) {
         if (n > 0) {
             lineStart_ = offset_ + (last - buf_.data());
@@ -183,7 +157,7 @@ private:
     bool fill();
 
     // Behind what is ever read: the 0 that ends the valid bytes, and room
-    // for recorderLine()'s 8-byte load past a line end.
+    // for an 8-byte load past a line end (recorderlines::shapedLine).
     static constexpr size_t kPad = 16;
 
     int fd_ = -1;

@@ -72,16 +72,16 @@ void BlockSpectrum::bandPowers(int n, double* out) {
     }
 }
 
-void BlockSpectrum::rowMeans(int n, double* out) {
+void BlockSpectrum::addRowMeans(int n, double* sums) {
+    if (rows_ == n / 2 + 1) {
+        for (int k = 0; k < rows_; ++k) sums[k] += power_[size_t(k)];
+        return;
+    }
     const Plan& p = planFor(n);
     for (int r = 0; r < rows_; ++r) {
         const int from = p.rowFrom[size_t(r)], to = p.rowTo[size_t(r)];
-        if (to - from == 1) {
-            out[r] = power_[size_t(from)];
-            continue;
-        }
         double sum = 0;
         for (int k = from; k < to; ++k) sum += power_[size_t(k)];
-        out[r] = sum / (to - from);
+        sums[r] += sum / (to - from);
     }
 }

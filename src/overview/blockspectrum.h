@@ -24,9 +24,10 @@ public:
     const std::vector<double>& power() const { return power_; }
 
     // After transform(n): out[b] = sum of power(k) over the bins of band b,
-    // in increasing k; out[r] = mean power of the bins of row r.
+    // in increasing k; sums[r] += mean power of the bins of row r (with as
+    // many rows as bins, row r is bin r).
     void bandPowers(int n, double* out);
-    void rowMeans(int n, double* out);
+    void addRowMeans(int n, double* sums);
 
     int rows() const { return rows_; }
 

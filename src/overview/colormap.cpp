@@ -42,16 +42,28 @@ double DbScale::unit(double db) const {
 }
 
 DbScale DbScale::fitting(const std::vector<float>& powers) {
-    std::vector<float> db;
-    db.reserve(powers.size());
+    std::vector<float> levels;
+    levels.reserve(powers.size());
     for (float p : powers)
-        if (p > 0 && std::isfinite(p)) db.push_back(10.0f * std::log10(p));
-    if (db.empty()) return {};
-    const auto top = *std::max_element(db.begin(), db.end());
-    auto floorAt = db.begin() + std::ptrdiff_t(db.size() / 100);
-    std::nth_element(db.begin(), floorAt, db.end());
+        if (p > 0 && std::isfinite(p)) levels.push_back(p);
+    if (levels.empty()) return {};
+    // Powers order as their dB do: only the two ends are converted.
+    const float top = *std::max_element(levels.begin(), levels.end());
+    auto floorAt = levels.begin() + std::ptrdiff_t(levels.size() / 100);
+    std::nth_element(levels.begin(), floorAt, levels.end());
     DbScale s;
-    s.high = std::ceil(top / 10.0) * 10.0;
-    s.low = std::clamp(std::floor(*floorAt / 10.0) * 10.0, s.high - 100.0, s.high - 10.0);
+    s.high = std::ceil(std::log10(double(top))) * 10.0;
+    s.low = std::clamp(std::floor(std::log10(double(*floorAt))) * 10.0, s.high - 100.0, s.high - 10.0);
     return s;
+}
+
+PowerColors::PowerColors(const ColorMap& map, const DbScale& scale) : map_(map) {
+    // ColorMap::at rounds: colour i + 1 from (i + 0.5) / 255 of the way up.
+    for (size_t i = 0; i < above_.size(); ++i)
+        above_[i] = std::pow(10.0, (scale.low + (double(i) + 0.5) / 255.0 * (scale.high - scale.low)) / 10.0);
+}
+
+QRgb PowerColors::at(double power) const {
+    const size_t i = size_t(std::upper_bound(above_.begin(), above_.end(), power) - above_.begin());
+    return map_.at(double(i) / 255.0);
 }

@@ -9,13 +9,29 @@
 
 class ColorMap {
 public:
+    static constexpr int kColors = 256;
     static const ColorMap& viridis();
     // t in [0, 1] (clamped; NaN is 0).
     QRgb at(double t) const;
 
 private:
     ColorMap() = default;
-    std::array<QRgb, 256> lut_{};
+    std::array<QRgb, kColors> lut_{};
+};
+
+struct DbScale;
+
+// The colour of a power (not dB) on a map over a dB scale: the dB steps
+// between the map's colours turned into powers once, so that a picture of
+// hundreds of thousands of cells takes no logarithm per cell.
+class PowerColors {
+public:
+    PowerColors(const ColorMap& map, const DbScale& scale);
+    QRgb at(double power) const;
+
+private:
+    const ColorMap& map_;
+    std::array<double, 255> above_{};  // power from which colour i + 1 applies
 };
 
 // The range of levels in dB that the colour map spans.

@@ -19,7 +19,7 @@ bool isSample(double v) { return v >= -32768.0 && v <= 32767.0; }
 class ChunkReader {
 public:
     explicit ChunkReader(const ChunkJob& job)
-        : job_(job), spectrum_(job.sampleRate, job.bands, job.rows), rowMeans_(size_t(job.rows)) {
+        : job_(job), spectrum_(job.sampleRate, job.bands, job.rows) {
         for (ChunkPicture& p : r_.pictures) p.slot.assign(size_t(std::max(job.columns, 0)), -1);
     }
 
@@ -31,10 +31,10 @@ public:
             // Runs of sample lines as the recorder writes them. Samples
             // beyond the longest transformed block are counted, not kept.
             for (;;) {
-                const size_t got = reader.nextIntegers(run_.data(), run_.size(), -32768, 32767);
+                const bool room = n_ < capacity_;
+                const size_t got = room ? reader.nextIntegers(samples_ + n_, size_t(capacity_ - n_), -32768, 32767)
+                                        : reader.nextIntegers(overflow_.data(), overflow_.size(), -32768, 32767);
                 if (got == 0) break;
-                const int64_t keep = std::clamp<int64_t>(capacity_ - n_, 0, int64_t(got));
-                for (int64_t i = 0; i < keep; ++i) samples_[n_ + i] = run_[size_t(i)];
                 line_ += int64_t(got);
                 n_ += int64_t(got);
             }
@@ -167,9 +167,7 @@ private:
             p.sums.resize(p.sums.size() + size_t(job_.rows), 0.0);
             p.counts.push_back(0);
         }
-        spectrum_.rowMeans(n, rowMeans_.data());
-        double* sums = p.sums.data() + slot;
-        for (int k = 0; k < job_.rows; ++k) sums[k] += rowMeans_[size_t(k)];
+        spectrum_.addRowMeans(n, p.sums.data() + slot);
         ++p.counts[size_t(slot / job_.rows)];
         return int8_t(day);
     }
@@ -178,8 +176,7 @@ private:
     BlockSpectrum spectrum_;
     double* const samples_ = spectrum_.samples();  // the block in progress
     const int64_t capacity_ = BlockSpectrum::capacity();
-    std::vector<int32_t> run_ = std::vector<int32_t>(4096);
-    std::vector<double> rowMeans_;
+    std::vector<int32_t> overflow_ = std::vector<int32_t>(4096);  // samples beyond capacity_, dropped
     ChunkResult r_;
     int64_t line_ = 0;
     int64_t n_ = 0;        // samples of the block in progress

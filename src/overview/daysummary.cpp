@@ -147,7 +147,10 @@ DaySummary summarizeDay(const QString& path, const DaySummaryOptions& options) {
         s.sampleRate = 1024;  // the analysis window's own default
     }
     s.blockLength = BlockSpectrum::transformable(head.blockLength) ? head.blockLength : 1024;
-    const int rows = std::clamp(options.rows, 1, s.blockLength / 2 + 1);
+    // One row per bin up to twice the rows asked for: then a block adds its
+    // powers to its column as they are.
+    const int bins = s.blockLength / 2 + 1;
+    const int rows = bins <= 2 * std::max(options.rows, 1) ? bins : std::max(options.rows, 1);
 
     const int64_t size = reader.fileSize();
     unsigned threads = options.threads > 0 ? unsigned(options.threads) : std::max(1u, std::thread::hardware_concurrency());

@@ -28,7 +28,8 @@ struct DaySummaryOptions {
     // Samples per second; 0 finds it from the first blocks' sizes and ticks.
     double sampleRate = 0;
     // Spectrogram columns over 00:00…24:00 (one per pixel of the picture)
-    // and rows over 0…half the sample rate (at most one per bin are kept).
+    // and rows over 0…half the sample rate (one per bin of the usual block
+    // instead when those are no more than twice as many).
     int columns = 1440;
     int rows = 512;
     int threads = 0;         // 0: one per core

@@ -6,6 +6,7 @@
 #include "overview/spectrogramimage.h"
 
 #include <cmath>
+#include <thread>
 
 namespace giornata {
 
@@ -87,9 +88,15 @@ int run(const QStringList& args, QTextStream& out, QTextStream& err) {
     if (s.outcome != DaySummary::Outcome::Completed) return unusable(file, s.error);
     out << dayReport(s);
     out.flush();
-    QString why;
-    if (!csv.isEmpty() && !writeBandCsv(s, csv, &why)) return unusable(csv, why);
-    if (!png.isEmpty() && !writeSpectrogramPng(s, png, SpectrogramLayout::kDefaultSize, &why)) return unusable(png, why);
+    // The two files are written side by side.
+    QString csvError, pngError;
+    std::thread csvWriter;
+    bool csvOk = true, pngOk = true;
+    if (!csv.isEmpty()) csvWriter = std::thread([&] { csvOk = writeBandCsv(s, csv, &csvError); });
+    if (!png.isEmpty()) pngOk = writeSpectrogramPng(s, png, SpectrogramLayout::kDefaultSize, &pngError);
+    if (csvWriter.joinable()) csvWriter.join();
+    if (!csvOk) return unusable(csv, csvError);
+    if (!pngOk) return unusable(png, pngError);
     return Done;
 }
 

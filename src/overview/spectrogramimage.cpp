@@ -18,7 +18,7 @@ const QColor kInk(40, 40, 40);
 
 void paintColumns(QImage& image, const DaySummary& s, const SpectrogramLayout& l, const DbScale& scale) {
     const DaySpectrogram& sg = s.spectrogram;
-    const ColorMap& map = ColorMap::viridis();
+    const PowerColors colors(ColorMap::viridis(), scale);
     const int w = l.plot.width(), h = l.plot.height();
     // Row of the summary for each pixel row, top (half the sample rate) first.
     std::vector<int> rowOf(size_t(std::max(h, 0)));
@@ -28,9 +28,8 @@ void paintColumns(QImage& image, const DaySummary& s, const SpectrogramLayout& l
         const float* column = sg.column(int(int64_t(x) * sg.columns / w));
         if (!column) continue;
         for (int y = 0; y < h; ++y) {
-            const double p = column[rowOf[size_t(y)]];
             auto* line = reinterpret_cast<QRgb*>(image.scanLine(l.plot.top() + y));
-            line[l.plot.left() + x] = map.at(scale.unit(p > 0 ? 10.0 * std::log10(p) : -INFINITY));
+            line[l.plot.left() + x] = colors.at(column[rowOf[size_t(y)]]);
         }
     }
 }
@@ -102,6 +101,9 @@ QImage renderSpectrogram(const DaySummary& s, QSize size) {
 
 bool writeSpectrogramPng(const DaySummary& s, const QString& path, QSize size, QString* error) {
     QImageWriter writer(path, "png");
+    // The fastest compression: a day of noise hardly packs tighter, and the
+    // default takes longer than reading the day.
+    writer.setQuality(80);
     if (writer.write(renderSpectrogram(s, size))) return true;
     if (error) *error = writer.errorString();
     return false;
