@@ -158,6 +158,7 @@ TEST(DayReader, IntegerRunsAgreeWithThePlainReader) {
     const char* pieces[] = {" 75 ", "-3 ", " 0 ", " 1023 ", "-1023 ", " 32767 ", "-32768 ", " 32768 ", " 1234567 ",
                             " 12345678 ", "+5", "\t8\t", "7", "  42  ", "- 4", "7x", "", " ", "abc", "2,5",
                             "1234567890123456789", "123456789012345678", " 7x ", "-1a3 ", " 1:3 ", " /5 ", "--5 ",
+                            " 755", "x75 ", "+75 ", " 75 5", " 75  ", "\t75 ",
                             "#FINE TRASFORMATA 1 Tick 5 (t) - Offset :0"};
     const char* ends[] = {"\r\n", "\n", "\r"};
     for (int round = 0; round < 60; ++round) {
@@ -167,7 +168,9 @@ TEST(DayReader, IntegerRunsAgreeWithThePlainReader) {
         for (int i = 0; i < lines; ++i) {
             // Mostly the recorder's own lines, so that runs form.
             bytes += rng() % 3 ? pieces[rng() % 5] : pieces[rng() % std::size(pieces)];
-            if (i + 1 < lines || rng() % 2) bytes += ends[round % 4 == 0 ? rng() % 3 : 0];
+            // Every fourth file mixes line ends, mostly CR LF so that whole
+            // windows of the recorder's lines still form around the others.
+            if (i + 1 < lines || rng() % 2) bytes += ends[round % 4 == 0 && rng() % 4 == 0 ? rng() % 3 : 0];
         }
         const QString path = writeFile(dir, bytes);
         const auto want = referenceLines(bytes);
