@@ -79,11 +79,10 @@ private:
         return std::move(r_);
     }
 
-    // Samples of the block in progress join the chunk's count here, so that
-    // sample lines need no counter of their own.
+    // The samples of the block in progress join the chunk's count when the
+    // block ends, so that sample lines need no counter of their own.
     void settle() {
-        r_.samples += n_ - counted_;
-        counted_ = n_;
+        r_.samples += n_;
         if (!started_ && n_ > 0) r_.dataBeforeStart = true;
     }
 
@@ -110,14 +109,11 @@ private:
         e.cutSamples = n_;
         e.blocksBefore = int32_t(r_.blocks.size());
         r_.events.push_back(std::move(e));
-        if (start) {
+        if (start)
             started_ = true;
-            ++starts_;
-        } else {
-            if (!started_) r_.dataBeforeStart = true;
-            ++ends_;
-        }
-        n_ = counted_ = 0;
+        else if (!started_)
+            r_.dataBeforeStart = true;
+        n_ = 0;
     }
 
     void endBlock(std::string_view text) {
@@ -130,8 +126,6 @@ private:
         ChunkBlock b;
         b.line = line_;
         b.samples = int32_t(std::min<int64_t>(n_, std::numeric_limits<int32_t>::max()));
-        b.starts = starts_;
-        b.ends = ends_;
         if (stamp >= 0) {
             if (lastTime_ >= 0 && stamp < lastTime_ - kHalfDayMs) ++day_;
             lastTime_ = stamp;
@@ -149,7 +143,7 @@ private:
             if (stamp >= 0) b.pictureDay = addToPicture(stamp + day_ * DaySummary::kDayMs, n);
         }
         r_.blocks.push_back(b);
-        n_ = counted_ = 0;
+        n_ = 0;
     }
 
     // The block goes into the column of its middle, on the day of its
@@ -180,10 +174,8 @@ private:
     ChunkResult r_;
     int64_t line_ = 0;
     int64_t n_ = 0;        // samples of the block in progress
-    int64_t counted_ = 0;  // of those, already in r_.samples
     int64_t lastTime_ = -1;
     int32_t day_ = 0;
-    int32_t starts_ = 0, ends_ = 0;
     bool started_ = false;
     int64_t slowLines_ = 0;
     int64_t reported_ = 0;

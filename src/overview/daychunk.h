@@ -27,8 +27,6 @@ struct ChunkBlock {
     int64_t timeMs = -1;  // time of day of its block line, -1 when unusable
     int64_t line = 0;
     int32_t samples = 0;
-    int32_t starts = 0;   // start lines before it in the chunk
-    int32_t ends = 0;     // end lines before it in the chunk
     int32_t day = 0;      // midnights passed since the chunk's first timed block
     bool transformed = false;
     // Day of its middle, counted like `day`, when it went into a picture

@@ -24,8 +24,9 @@ struct Head {
     int32_t blockLength = 0;  // most frequent among the first blocks, 0 without blocks
 };
 
-// The first few hundred blocks tell the sample rate: the samples of each
-// run of blocks without a gap over the ticks that run spans.
+// The first few hundred blocks tell the sample rate: their samples over
+// the ticks between their block lines, leaving out the pairs of block lines
+// that hold a gap or a new recording.
 Head probeHead(DayReader& reader) {
     constexpr int kBlocks = 512;
     constexpr int64_t kBytes = 8 << 20;
@@ -97,7 +98,6 @@ std::vector<int64_t> chunkStarts(DayReader& reader, int64_t size, int64_t chunkB
     std::vector<int64_t> starts{0};
     std::string_view line;
     for (int64_t nominal = chunkBytes; nominal < size; nominal += chunkBytes) {
-        if (nominal <= starts.back()) continue;
         reader.seek(nominal - 1);
         reader.next(line);  // the rest of the line that holds `nominal`
         int64_t cut = -1;

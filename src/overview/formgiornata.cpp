@@ -50,7 +50,7 @@ FormGiornata::~FormGiornata() { stop(); }
 void FormGiornata::stop() {
     if (!worker_) return;
     *cancel_ = true;
-    worker_->disconnect(this);
+    ++reading_;
     worker_->wait();
     delete worker_;
     worker_ = nullptr;
@@ -74,17 +74,22 @@ void FormGiornata::apriGiornata(const QString& path, double sampleRate) {
     const SpectrogramLayout layout = SpectrogramLayout::forSize(size);
     options.columns = layout.plot.width();
     options.rows = layout.plot.height();
+    // Reports of an earlier reading that arrive late are dropped.
+    const int reading = ++reading_;
     auto cancel = std::make_shared<std::atomic<bool>>(false);
     cancel_ = cancel;
-    QPointer<QProgressBar> bar = PBLettura;
-    options.progress = [cancel, bar](int64_t done, int64_t size) {
+    options.progress = [this, cancel, reading](int64_t done, int64_t size) {
         const int value = size > 0 ? int(done * 1000 / size) : 0;
-        QMetaObject::invokeMethod(bar, [bar, value] { if (bar) bar->setValue(value); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            PBLettura, [this, reading, value] { if (reading == reading_) PBLettura->setValue(value); },
+            Qt::QueuedConnection);
         return !*cancel;
     };
     auto result = std::make_shared<DaySummary>();
     worker_ = QThread::create([result, path, options] { *result = summarizeDay(path, options); });
-    connect(worker_, &QThread::finished, this, [this, result] { finished(result); });
+    connect(worker_, &QThread::finished, this, [this, result, reading] {
+        if (reading == reading_) finished(result);
+    });
     worker_->start();
 }
 
@@ -129,6 +134,9 @@ void FormGiornata::Spettrogramma_Press(QPoint position) {
         return;
     }
     const DayBlock& b = summary_->blocks[size_t(i)];
-    LStato->setText(QStringLiteral("Trasformata %1 delle %2 (voce %3 dell'indice)").arg(b.transform).arg(clockText(b.endMs)).arg(b.entry));
+    LStato->setText(QStringLiteral("Trasformata %1 delle %2 (voce %3 dell'indice)")
+                        .arg(b.transform)
+                        .arg(clockText(b.endMs))
+                        .arg(b.entry));
     emit trasformataScelta(b.transform, b.entry);
 }

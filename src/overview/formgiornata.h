@@ -52,6 +52,7 @@ private:
     QLabel* LStato;
 
     QThread* worker_ = nullptr;
+    int reading_ = 0;  // counts the readings begun
     std::shared_ptr<std::atomic<bool>> cancel_;
     std::unique_ptr<DaySummary> summary_;
 };
