@@ -10,10 +10,8 @@
 
 #include <QString>
 #include <cstdint>
-#include <cstring>
 #include <string_view>
 #include <vector>
-
 
 class DayReader {
 public:
@@ -45,10 +43,10 @@ public:
     // as long as each is a whole number within [lo, hi] (blanks, an optional
     // sign, up to 18 digits, blanks; what parseInteger accepts) and its line
     // end is already buffered, into out[0 … max) (int32_t or double, as the
-    // caller keeps its samples). Returns how many it read;
-    // the line it stopped at is left for next() (which also refills the
-    // buffer). A whole-day pass calls this first and next() only for the
-    // other lines and at buffer ends.
+    // caller keeps its samples). Returns how many it read; the line it
+    // stopped at is left for next() (which also refills the buffer). A
+    // whole-day pass calls this first, and next() only for the other lines
+    // and at buffer ends.
     template <typename T>
     size_t nextIntegers(T* out, size_t max, int32_t lo, int32_t hi) {
         const char* const base = buf_.data();
