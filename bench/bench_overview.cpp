@@ -87,15 +87,15 @@ int main(int argc, char** argv) {
     const double summary = daybench::median(1, [&] { s = summarizeDay(path, options); });
     const double csv = daybench::median(1, [&] { writeBandCsv(s, out.filePath("day.csv")); });
     const double png = daybench::median(1, [&] { writeSpectrogramPng(s, out.filePath("day.png"), SpectrogramLayout::kDefaultSize); });
-    // The transforms alone, on one thread: the part no reading makes faster.
+    // The transforms alone: the processor time no faster reading saves.
     std::vector<double> re(1024), im(1024);
-    const double transforms = daybench::median(1, [&] {
-        for (size_t b = 0; b < s.blocks.size(); ++b) {
-            for (int i = 0; i < 1024; ++i) re[size_t(i)] = double((i * 7 + int(b)) % 301 - 150), im[size_t(i)] = 0;
-            fft::transform(re, im, 1024);
-        }
-    });
-    std::printf("summary %.3f s (its %zu transforms take %.3f s on one thread), CSV %.3f s, PNG %.3f s\n%s",
-                summary, s.blocks.size(), transforms, csv, png, qPrintable(report));
+    const double cpu0 = cpuSeconds(RUSAGE_SELF);
+    for (size_t b = 0; b < s.blocks.size(); ++b) {
+        for (int i = 0; i < 1024; ++i) re[size_t(i)] = double((i * 7 + int(b)) % 301 - 150), im[size_t(i)] = 0;
+        fft::transform(re, im, 1024);
+    }
+    const double transforms = cpuSeconds(RUSAGE_SELF) - cpu0;
+    std::printf("summary %.3f s, CSV %.3f s, PNG %.3f s; the %zu transforms alone take %.3f s of processor time\n%s",
+                summary, csv, png, s.blocks.size(), transforms, qPrintable(report));
     return 0;
 }
