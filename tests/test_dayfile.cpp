@@ -7,6 +7,7 @@
 #include "dayfile/dayindex.h"
 #include "dayfile/dayreader.h"
 #include "dayfile/dayscanner.h"
+#include "dayfile/daytime.h"
 #include "testsupport.h"
 
 #include <QFile>
@@ -146,6 +147,84 @@ TEST(DayReader, LinesAndPositionsForEveryLineEnd) {
             }
         }
     }
+}
+
+// The fast path for runs of whole numbers reads exactly the lines, values
+// and positions the plain reader does, whatever the shapes, line ends and
+// buffer boundaries; it stops at every other line and leaves it to next().
+TEST(DayReader, IntegerRunsAgreeWithThePlainReader) {
+    QTemporaryDir dir;
+    std::mt19937 rng(11);
+    const char* pieces[] = {" 75 ", "-3 ", " 0 ", " 1023 ", "-1023 ", " 32767 ", "-32768 ", " 32768 ", " 1234567 ",
+                            " 12345678 ", "+5", "\t8\t", "7", "  42  ", "- 4", "7x", "", " ", "abc", "2,5",
+                            "1234567890123456789", "123456789012345678", " 7x ", "-1a3 ", " 1:3 ", " /5 ", "--5 ",
+                            " 755", "x75 ", "+75 ", " 75 5", " 75  ", "\t75 ",
+                            "#FINE TRASFORMATA 1 Tick 5 (t) - Offset :0"};
+    const char* ends[] = {"\r\n", "\n", "\r"};
+    for (int round = 0; round < 60; ++round) {
+        QByteArray bytes;
+        // Some files longer than the reader's buffer.
+        const int lines = int(round % 10 == 9 ? 40000 : rng() % 400);
+        for (int i = 0; i < lines; ++i) {
+            // Mostly the recorder's own lines, so that runs form.
+            bytes += rng() % 3 ? pieces[rng() % 5] : pieces[rng() % std::size(pieces)];
+            // Every fourth file mixes line ends, mostly CR LF so that whole
+            // windows of the recorder's lines still form around the others.
+            if (i + 1 < lines || rng() % 2) bytes += ends[round % 4 == 0 && rng() % 4 == 0 ? rng() % 3 : 0];
+        }
+        const QString path = writeFile(dir, bytes);
+        const auto want = referenceLines(bytes);
+        DayReader r(round % 3 == 0 ? size_t(1) : size_t(1) << (7 + round % 8));
+        ASSERT_TRUE(r.open(path));
+        size_t k = 0;
+        int32_t values[7];
+        for (;;) {
+            const size_t got = r.nextIntegers(values, 1 + rng() % 7, -32768, 32767);
+            for (size_t i = 0; i < got; ++i, ++k) {
+                ASSERT_LT(k, want.size());
+                const auto v = dayformat::parseInteger(want[k].text);
+                ASSERT_TRUE(v && *v >= -32768 && *v <= 32767) << want[k].text;
+                EXPECT_EQ(values[i], *v) << want[k].text;
+            }
+            if (got > 0) {
+                EXPECT_EQ(r.lineStart(), want[k - 1].start);
+                EXPECT_EQ(r.pos(), want[k - 1].next);
+                continue;
+            }
+            std::string_view line;
+            if (!r.next(line)) break;
+            ASSERT_LT(k, want.size());
+            EXPECT_EQ(line, want[k].text);
+            EXPECT_EQ(r.pos(), want[k].next);
+            ++k;
+        }
+        EXPECT_EQ(k, want.size()) << round;
+    }
+}
+
+TEST(DayTime, MarkerTimesAndStamps) {
+    struct { const char* text; std::optional<int32_t> ms; } times[] = {
+        {" 15:04:47", ((15 * 60 + 4) * 60 + 47) * 1000},
+        {" 3:04:47 PM", ((15 * 60 + 4) * 60 + 47) * 1000},
+        {" 12:00:01 AM", 1000},
+        {" 12:00:01 p.m.", (12 * 3600 + 1) * 1000},
+        {" 00:00:00", 0},
+        {" 24:00:00", std::nullopt},
+        {" 15:60:00", std::nullopt},
+        {" 15:04", std::nullopt},
+        {" 15:04:47:10", std::nullopt},
+        {" 13:04:47 PM", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& c : times) EXPECT_EQ(dayformat::timeOfDayMs(c.text), c.ms) << c.text;
+    struct { const char* text; std::optional<int32_t> ms; } stamps[] = {
+        {"15:04:50:37", ((15 * 60 + 4) * 60 + 50) * 1000 + 370},
+        {"15:04:50:5", ((15 * 60 + 4) * 60 + 50) * 1000 + 50},  // hundredths without a leading zero
+        {"3:04:50 PM:5", ((15 * 60 + 4) * 60 + 50) * 1000 + 50},
+        {"15:04:50", std::nullopt},
+        {"15:04:50:100", std::nullopt},
+    };
+    for (const auto& c : stamps) EXPECT_EQ(dayformat::stampMs(c.text), c.ms) << c.text;
 }
 
 TEST(DayReader, SeekLimitAndShrunkFile) {

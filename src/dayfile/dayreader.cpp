@@ -11,7 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-DayReader::DayReader(size_t bufferSize) : buf_(std::max(bufferSize, 2 * kMaxLine)) {}
+DayReader::DayReader(size_t bufferSize) : buf_(std::max(bufferSize, 2 * kMaxLine) + kPad) {}
 
 DayReader::~DayReader() { close(); }
 
@@ -38,6 +38,7 @@ void DayReader::close() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
     begin_ = end_ = 0;
+    buf_[0] = 0;
     offset_ = 0;
 }
 
@@ -51,6 +52,7 @@ bool DayReader::seek(int64_t pos, int64_t limit) {
     if (fd_ < 0 || pos < 0 || pos > fileSize()) return false;
     offset_ = pos;
     begin_ = end_ = 0;
+    buf_[0] = 0;
     limit_ = limit;
     eof_ = false;
     error_.clear();
@@ -64,8 +66,9 @@ bool DayReader::fill() {
         offset_ += int64_t(begin_);
         end_ -= begin_;
         begin_ = 0;
+        buf_[end_] = 0;
     }
-    size_t want = buf_.size() - end_;
+    size_t want = buf_.size() - kPad - end_;
     if (limit_ >= 0) want = size_t(std::clamp<int64_t>(limit_ - (offset_ + int64_t(end_)), 0, int64_t(want)));
     if (want == 0) {
         eof_ = true;
@@ -80,6 +83,7 @@ bool DayReader::fill() {
             return false;
         }
         end_ += size_t(n);
+        buf_[end_] = 0;
         return true;
     }
 }

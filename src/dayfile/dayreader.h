@@ -6,6 +6,8 @@
 // A line ends at CR LF, LF or a lone CR; the last line of a file may lack
 // its line end. Positions are 0-based byte offsets: pos() is where the next
 // line starts, which is what an index stores for "the line after a marker".
+#include "dayfile/recorderlines.h"
+
 #include <QString>
 #include <cstdint>
 #include <string_view>
@@ -37,6 +39,106 @@ public:
     // until the next call.
     bool next(std::string_view& line);
 
+    // The fast path for runs of sample lines: reads the lines that follow,
+    // as long as each is a whole number within [lo, hi] (blanks, an optional
+    // sign, up to 18 digits, blanks; what parseInteger accepts) and its line
+    // end is already buffered, into out[0 … max) (int32_t or double, as the
+    // caller keeps its samples). Returns how many it read; the line it
+    // stopped at is left for next() (which also refills the buffer). A
+    // whole-day pass calls this first, and next() only for the other lines
+    // and at buffer ends.
+    template <typename T>
+    size_t nextIntegers(T* out, size_t max, int32_t lo, int32_t hi) {
+        const char* const base = buf_.data();
+        const char* const e = base + end_;  // *e is a 0 byte: every scan below stops there
+        const char* p = base + begin_;
+        const char* last = p;
+        size_t n = 0;
+        while (n < max) {
+            // Lines in the recorder's own shape (" 75 \r\n", "-3 \r\n"), 64
+            // bytes at a time: every line of the window checked at once,
+            // else one by one; no dependency from one line to the next but
+            // a bit scan.
+            if (e - p >= 64) {
+                const char* const w = p;
+                const recorderlines::Masks m = recorderlines::classify64(w);
+                bool general = m.lf == 0;
+                if (uint64_t ends = recorderlines::wholeLines(m)) {
+                    int open = 0;
+                    while (ends != 0 && n < max) {
+                        const int end = __builtin_ctzll(ends);
+                        ends &= ends - 1;
+                        const int digits = end - open - 3;
+                        if (digits > 7) {
+                            general = true;
+                            break;
+                        }
+                        int64_t v = recorderlines::digitsValue(w + open + 1, digits);
+                        if ((m.minus >> open) & 1) v = -v;
+                        if (v < lo || v > hi) return settle(n, last, p);
+                        out[n++] = T(v);
+                        last = p;
+                        p = w + end + 1;
+                        open = end + 1;
+                    }
+                } else {
+                    uint64_t lfs = m.lf;
+                    while (lfs != 0 && n < max) {
+                        const char* const lf = w + __builtin_ctzll(lfs);
+                        lfs &= lfs - 1;
+                        int64_t v;
+                        if (!recorderlines::shapedLine(p, lf, v)) {
+                            general = true;
+                            break;
+                        }
+                        if (v < lo || v > hi) return settle(n, last, p);
+                        out[n++] = T(v);
+                        last = p;
+                        p = lf + 1;
+                    }
+                }
+                if (!general) continue;
+                if (n == max) break;
+            }
+            // Any other whole number, or the last bytes of the buffer.
+            const char* q = p;
+            while (*q == ' ' || *q == '\t') ++q;
+            bool neg = false;
+            if (*q == '-' || *q == '+') neg = *q++ == '-';
+            const char* const digits = q;
+            int64_t v = 0;
+            while (unsigned(*q - '0') < 10u && q - digits < 19) v = v * 10 + (*q++ - '0');
+            if (q == digits || q - digits > 18) break;
+            while (*q == ' ' || *q == '\t') ++q;
+            if (*q == '\r') {
+                // Whether an LF follows decides where the next line starts.
+                if (++q == e && !eof_) break;
+                if (*q == '\n') ++q;
+            } else if (*q == '\n') {
+                ++q;
+            } else {
+                break;
+            }
+            if (neg) v = -v;
+            if (v < lo || v > hi) break;
+            out[n++] = T(v);
+            last = p;
+            p = q;
+        }
+        return settle(n, last, p);
+    }
+
+private:
+    size_t settle(size_t n, const char* last, const char* p) {
+        if (n > 0) {
+            lineStart_ = offset_ + (last - buf_.data());
+            truncated_ = false;
+            begin_ = size_t(p - buf_.data());
+        }
+        return n;
+    }
+
+public:
     int64_t pos() const { return offset_ + int64_t(begin_); }
     // Where the line last returned started.
     int64_t lineStart() const { return lineStart_; }
@@ -51,6 +153,10 @@ private:
     // Moves the unread bytes to the front and reads more; false when
     // nothing more came (end, limit or error).
     bool fill();
+
+    // Behind what is ever read: the 0 that ends the valid bytes, and room
+    // for an 8-byte load past a line end (recorderlines::shapedLine).
+    static constexpr size_t kPad = 16;
 
     int fd_ = -1;
     std::vector<char> buf_;
