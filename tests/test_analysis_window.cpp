@@ -9,6 +9,7 @@
 #include "app/widgets.h"
 #include "canvas/canvaswidget.h"
 #include "daygen/daygenerator.h"
+#include "overview/formgiornata.h"
 #include "test_analysis_fixture.h"
 #include "testsupport.h"
 
@@ -20,6 +21,7 @@
 #include <QRegularExpression>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
@@ -425,6 +427,42 @@ TEST_F(AnalysisWindow, Navigation) {
     EXPECT_TRUE(ctl().FileAperto());
     EXPECT_EQ(st().Campioni[0], 3);
     EXPECT_EQ(text("LtrasformateAnalizzate"), "4");
+}
+
+// "Giornata" opens the overview of the day named in TFile; the block it
+// picks is read and stepped, after a "Load" of that day when none was made.
+TEST_F(AnalysisWindow, GiornataPicksTheTransformToStep) {
+    {
+        DayBuilder b(dayPath());
+        b.start(QTime(10, 0, 0));
+        for (int k = 1; k <= 3; ++k) b.fill(1024, k).block(k, QString("10:00:0%1:0").arg(k));
+        b.end(QTime(10, 0, 3)).start(QTime(11, 0, 0));
+        for (int k = 4; k <= 6; ++k) b.fill(1024, k).block(k, QString("11:00:0%1:0").arg(k - 3));
+        b.end(QTime(11, 0, 3));
+    }
+    click("CGiornata");
+    FormGiornata* g = w->formGiornata.peek();
+    ASSERT_NE(g, nullptr);
+    QSignalSpy done(g, &FormGiornata::letturaFinita);
+    if (g->inLettura()) {
+        ASSERT_TRUE(done.wait(20000));
+    }
+    ASSERT_NE(g->riepilogo(), nullptr);
+
+    // Block 5, in the second recording: its first sample is index entry 6
+    // (the end line of the first recording adds one).
+    emit g->trasformataScelta(5, 6);
+    EXPECT_EQ(text("Ltrasformate"), "6");  // the "Load" it needed
+    EXPECT_EQ(text("LtrasformateAnalizzate"), "7");
+    EXPECT_EQ(st().Campioni[0], 5);
+    EXPECT_EQ(st().Campioni[1023], 5);
+    EXPECT_TRUE(env.fake().boxes.empty());
+
+    // A missing day: the usual message, no overview reading.
+    type("TFile", "TERRAVIGIL2016-11-9.txt");
+    click("CGiornata");
+    ASSERT_EQ(env.fake().boxes.size(), 1u);
+    EXPECT_EQ(env.fake().boxes[0].text, "File inesistente, scegli un altra data");
 }
 
 TEST_F(AnalysisWindow, ShrunkFileBeeps) {

@@ -37,7 +37,7 @@ void AnalisiController::connectControls() {
         {f_.Command3, &AnalisiController::Command3_Click},   {f_.Command8, &AnalisiController::Command8_Click},
         {f_.Command7, &AnalisiController::Command7_Click},   {f_.Command11, &AnalisiController::Command11_Click},
         {f_.Command6, &AnalisiController::Command6_Click},   {f_.OFFT, &AnalisiController::OFFT_Click},
-        {f_.Option3, &AnalisiController::Option3_Click},
+        {f_.Option3, &AnalisiController::Option3_Click},     {f_.CGiornata, &AnalisiController::CGiornata_Click},
     };
     for (const auto& [button, handler] : clicks) connect(button, &QAbstractButton::clicked, this, handler);
     for (int k = 0; k < 6; ++k)

@@ -60,6 +60,10 @@ public:
 
     // Charts, tools and export.
     void Command3_Click();   // "CheckDati"
+    void CGiornata_Click();  // "Giornata": the overview of the day in TFile
+    // The transform the overview picked: its index entry `voce`, then one
+    // step, as "Vai Alla trasformata" with voce - 2 (entry 1 included).
+    void vaiAllaVoce(int trasformata, int voce);
     void Command8_Click();   // "Nuovo Offset": RichiestaOffset = true
     void Command7_Click();   // "RESET GRAFICO"
     void Command11_Click();  // "SAVE EXCEL (TEST)"
@@ -106,6 +110,7 @@ private:
     AnalisiState s_;
     TransformReader reader_;
     DayIndex index_;              // PosizioneTrasformata
+    QString indexedPath_;         // the file the index was built from
     double offset_ = 0.0;         // last number in TNuovoOffSet
     bool stepping_ = false;       // a step is running
     bool loading_ = false;        // "Load" is running

@@ -76,6 +76,7 @@ QWidget* FormAnalisi::buildStrip() {
     r->addWidget(TFile);
     r->addWidget(Command5 = button(strip, "Command5", "Load"));
     r->addWidget(Command3 = button(strip, "Command3", "CheckDati"));
+    r->addWidget(CGiornata = button(strip, "CGiornata", "Giornata"));
     LERRORE = label(strip, "LERRORE", QString());
     QPalette red = LERRORE->palette();  // a palette, so the check can recolour it
     red.setColor(QPalette::WindowText, QColor(255, 0, 0));

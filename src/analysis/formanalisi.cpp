@@ -3,13 +3,19 @@
 #include "analysis/analisicontroller.h"
 #include "app/credits.h"
 #include "canvas/canvaswidget.h"
+#include "overview/formgiornata.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QTimer>
 #include <QVBoxLayout>
 
-FormAnalisi::FormAnalisi(mainfrm&, QWidget* parent) : QWidget(parent) {
+FormAnalisi::FormAnalisi(mainfrm&, QWidget* parent)
+    : QWidget(parent), formGiornata([this] {
+          auto* w = new FormGiornata;
+          connect(w, &FormGiornata::trasformataScelta, controller_.get(), &AnalisiController::vaiAllaVoce);
+          return w;
+      }) {
     setObjectName(QStringLiteral("FormAnalisi"));
     setWindowTitle(QStringLiteral("Analisi-Terravigil ") + credits::kAuthor + QStringLiteral(" V0.1"));
 
@@ -36,6 +42,7 @@ FormAnalisi::FormAnalisi(mainfrm&, QWidget* parent) : QWidget(parent) {
     v->addWidget(output);
     v->setSizeConstraint(QLayout::SetFixedSize);
 
+    formGiornata.setAnchor(this);
     controller_ = std::make_unique<AnalisiController>(*this);
     controller_->Form_Load();
 }

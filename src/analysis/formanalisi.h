@@ -3,12 +3,15 @@
 // recorded day file transform by transform and charts the result. The
 // control tree is built in analisilayout.cpp and analisicanvases.cpp; the
 // behaviour lives in AnalisiController.
+#include "app/windowslot.h"
+
 #include <QWidget>
 #include <array>
 #include <memory>
 
 class mainfrm;
 class AnalisiController;
+class FormGiornata;
 class CanvasWidget;
 class ShapeWidget;
 class QCheckBox;
@@ -56,6 +59,7 @@ public:
     QLabel* LAvvisi;
     // Tools.
     QPushButton* Command3;   // "CheckDati"
+    QPushButton* CGiornata;  // "Giornata": the day overview
     QLabel* LERRORE;
     QPushButton* Command7;   // "RESET GRAFICO"
     QScrollBar* HScroll1;
@@ -100,6 +104,9 @@ public:
 
     QTimer* TimerPlay;
     QTimer* TimerVisInfo;
+
+    // The overview of the day in TFile; its clicks move this window's reader.
+    WindowSlot<FormGiornata> formGiornata;
 
 protected:
     void closeEvent(QCloseEvent* e) override;

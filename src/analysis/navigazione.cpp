@@ -35,6 +35,7 @@ void AnalisiController::Command5_Click() {
     const QString path = dayPath();
     if (!EsisteFile(path)) {
         index_.clear();
+        indexedPath_.clear();
         platform().message(&f_, Platform::Icon::Critical, QStringLiteral("File inesistente"),
                            QStringLiteral("File inesistente, scegli un altra data"));
     } else {
@@ -60,6 +61,7 @@ void AnalisiController::Command5_Click() {
         DayIndex::Options options;
         options.requireTickNumber = false;  // "(" and "Tick" make a block line
         const DayIndex::Outcome outcome = index_.build(path, options, progress);
+        indexedPath_ = path;
         loading_ = false;
         f_.Command5->setEnabled(true);
         showProgress();
@@ -91,6 +93,15 @@ void AnalisiController::Command23_Click() {
     const int64_t k = whole ? int64_t(*whole) + 2 : -1;
     if (!posiziona(k)) return;
     f_.LtrasformateAnalizzate->setText(QString::number(k));
+    ElaboraTrasformata();
+}
+
+void AnalisiController::vaiAllaVoce(int, int voce) {
+    if (loading_ || stepping_) return;
+    // The overview read the file named now; the index must be that file's.
+    if (indexedPath_ != dayPath() || index_.entryCount() == 0) Command5_Click();
+    if (!posiziona(voce)) return;
+    f_.LtrasformateAnalizzate->setText(QString::number(voce));
     ElaboraTrasformata();
 }
 

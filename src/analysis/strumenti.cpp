@@ -6,6 +6,7 @@
 #include "analysis/formanalisi.h"
 #include "analysis/workbook.h"
 #include "app/platform.h"
+#include "overview/formgiornata.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -27,6 +28,16 @@ struct BusyPointer {
     BusyPointer& operator=(const BusyPointer&) = delete;
 };
 }  // namespace
+
+void AnalisiController::CGiornata_Click() {
+    const QString path = dayPath();
+    if (!EsisteFile(path)) {
+        missingFile();
+        return;
+    }
+    // The sample rate comes from the file's own block ticks.
+    f_.formGiornata.show()->apriGiornata(path, 0);
+}
 
 void AnalisiController::Command3_Click() {
     // A press during the check stops it.
