@@ -343,6 +343,7 @@ TEST_F(AnalysisCharts, SaveExcel) {
     click("Command11");
     ASSERT_EQ(p->boxes.size(), 1u);
     EXPECT_EQ(p->boxes[0].title, " FILE SAVED!!!");
+    EXPECT_EQ(p->boxes[0].icon, Platform::Icon::None);
     EXPECT_EQ(p->boxes[0].text, "FileSaved!!!");
     EXPECT_GT(QFileInfo(folder + "/" + name).size(), 0);
 

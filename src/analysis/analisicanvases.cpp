@@ -15,15 +15,6 @@
 #include <QRadioButton>
 
 namespace {
-// Controls drawn over a black canvas: light text on a dark strip.
-QFrame* overlay(QWidget* canvas) {
-    auto* f = new QFrame(canvas);
-    f->setAutoFillBackground(true);
-    f->setStyleSheet(QStringLiteral(
-        "QFrame { background: rgb(32,32,32); } QLabel, QRadioButton, QCheckBox { color: rgb(220,220,220); }"));
-    return f;
-}
-
 // Two options of one choice on the same strip.
 void pair(QWidget* parent, QRadioButton* a, QRadioButton* b) {
     auto* g = new QButtonGroup(parent);
@@ -34,7 +25,7 @@ void pair(QWidget* parent, QRadioButton* a, QRadioButton* b) {
 
 void FormAnalisi::buildSignalCanvas() {
     ipplot = new CanvasWidget(QStringLiteral("ipplot"), {20280, 3045}, Qt::black, CanvasUnits::pixels(), this);
-    QFrame* bar = overlay(ipplot);
+    QFrame* bar = canvasOverlay(ipplot);
     CAutoScale = make<QRadioButton>(bar, QStringLiteral("CAutoScale"), QStringLiteral("Autoscale"));
     CAutoScale->setChecked(true);
     Option1 = make<QRadioButton>(bar, QStringLiteral("Option1"), QStringLiteral("mV"));
@@ -67,7 +58,7 @@ void FormAnalisi::buildSignalCanvas() {
 
 void FormAnalisi::buildChartCanvas() {
     output = new CanvasWidget(QStringLiteral("output"), {20295, 3855}, Qt::black, CanvasUnits::spectrum(), this);
-    QFrame* bar = overlay(output);
+    QFrame* bar = canvasOverlay(output);
     OFFT = make<QRadioButton>(bar, QStringLiteral("OFFT"), QStringLiteral("FFT"));
     Option3 = make<QRadioButton>(bar, QStringLiteral("Option3"), QStringLiteral("Serie"));
     Option3->setChecked(true);

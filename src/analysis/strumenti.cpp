@@ -80,7 +80,7 @@ void AnalisiController::Command11_Click() {
         r = Workbook::SaveExcel(f_.TFileExcel->text());
     }
     if (r.saved)
-        platform().message(&f_, Platform::Icon::Information, QStringLiteral(" FILE SAVED!!!"),
+        platform().message(&f_, Platform::Icon::None, QStringLiteral(" FILE SAVED!!!"),
                            QStringLiteral("FileSaved!!!"));
     else
         platform().message(&f_, Platform::Icon::Critical, QStringLiteral("File non salvato"), r.error);

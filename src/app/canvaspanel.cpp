@@ -15,24 +15,13 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-// Controls drawn over a black canvas: light text on a dark strip.
-QFrame* overlay(QWidget* canvas) {
-    auto* f = new QFrame(canvas);
-    f->setAutoFillBackground(true);
-    f->setStyleSheet(QStringLiteral(
-        "QFrame { background: rgb(32,32,32); } QLabel, QRadioButton, QCheckBox { color: rgb(220,220,220); }"));
-    return f;
-}
-}  // namespace
-
 CanvasPanel::CanvasPanel(QWidget* parent) : QFrame(parent) {
     setObjectName(QStringLiteral("Frame5"));
     const double t = twipsPerPixel();
 
     // --- signal canvas: 20100 x 3045 twips, pixel units
     ipplot = new CanvasWidget(QStringLiteral("ipplot"), {20100, 3045}, Qt::black, CanvasUnits::pixels(), this);
-    sigBar = overlay(ipplot);
+    sigBar = canvasOverlay(ipplot);
     CAutoScale = make<QRadioButton>(sigBar, QStringLiteral("CAutoScale"), QStringLiteral("Autoscale"));
     CAutoScale->setChecked(true);
     Option1 = make<QRadioButton>(sigBar, QStringLiteral("Option1"), QStringLiteral("mV"));
@@ -68,7 +57,7 @@ CanvasPanel::CanvasPanel(QWidget* parent) : QFrame(parent) {
     Picture1 = new CanvasWidget(QStringLiteral("Picture1"), {11535, 80}, QColor(0, 255, 255), CanvasUnits::twips(), spectrumArea);
     output = new CanvasWidget(QStringLiteral("output"), {17085, 3765}, Qt::black, CanvasUnits::spectrum(), spectrumArea);
 
-    specBar = overlay(output);
+    specBar = canvasOverlay(output);
     CAutoscaleFFT = make<QRadioButton>(specBar, QStringLiteral("CAutoscaleFFT"), QStringLiteral("Autoscale"));
     CAutoscaleFFT->setChecked(true);
     ValoreMAxFFT = make<QRadioButton>(specBar, QStringLiteral("ValoreMAxFFT"), QStringLiteral("ValMax"));

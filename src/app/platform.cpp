@@ -57,9 +57,10 @@ void Platform::beep(int frequencyHz, int durationMs) {
 }
 
 void Platform::message(QWidget* parent, Icon icon, const QString& title, const QString& text) {
-    const auto qicon = icon == Icon::Information ? QMessageBox::Information
-                       : icon == Icon::Warning   ? QMessageBox::Warning
-                                                 : QMessageBox::Critical;
+    const auto qicon = icon == Icon::None          ? QMessageBox::NoIcon
+                       : icon == Icon::Information ? QMessageBox::Information
+                       : icon == Icon::Warning     ? QMessageBox::Warning
+                                                   : QMessageBox::Critical;
     QMessageBox box(qicon, title, text, QMessageBox::Ok, parent);
     box.exec();
 }

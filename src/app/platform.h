@@ -23,7 +23,7 @@ struct SerialDevice {
 
 class Platform {
 public:
-    enum class Icon { Information, Warning, Critical };
+    enum class Icon { None, Information, Warning, Critical };
 
     virtual ~Platform() = default;
 

@@ -1,8 +1,9 @@
 #pragma once
 // Small building blocks for the windows: a named-control factory, the red
-// mark of an unusable text box, and the filled/hollow rectangle shape used
-// as indicator, bar and frame.
+// mark of an unusable text box, the strip for controls over a canvas, and
+// the filled/hollow rectangle shape used as indicator, bar and frame.
 #include <QColor>
+#include <QFrame>
 #include <QLineEdit>
 #include <QPainter>
 #include <QString>
@@ -52,6 +53,15 @@ protected:
 private:
     QSize hint_;
 };
+
+// Controls drawn over a black canvas: light text on a dark strip.
+inline QFrame* canvasOverlay(QWidget* canvas) {
+    auto* f = new QFrame(canvas);
+    f->setAutoFillBackground(true);
+    f->setStyleSheet(QStringLiteral(
+        "QFrame { background: rgb(32,32,32); } QLabel, QRadioButton, QCheckBox { color: rgb(220,220,220); }"));
+    return f;
+}
 
 // A rectangle shape: filled with fillColor when filled, a border otherwise.
 class ShapeWidget : public QWidget {
