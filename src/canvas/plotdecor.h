@@ -3,7 +3,7 @@
 // round ticks and the colour bar with its dB scale. Captions are the
 // caller's ("ore", "Hz", "dB"). Shared by the day overview and any
 // waterfall display.
-#include "overview/colormap.h"
+#include "canvas/colormap.h"
 
 #include <QRect>
 #include <QString>
@@ -20,7 +20,7 @@ void drawValueAxis(QPainter& p, const QRect& plot, double bottom, double top, co
 
 // Ticks and labels under plot for values from left to right (every
 // `step`), the caption at the right end of the labels.
-void drawTimeAxis(QPainter& p, const QRect& plot, double left, double right, double step, const QString& caption);
+void drawBottomAxis(QPainter& p, const QRect& plot, double left, double right, double step, const QString& caption);
 
 // A vertical bar from the scale's low (bottom) to high (top) with dB ticks
 // on its right and the caption above it.

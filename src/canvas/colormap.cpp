@@ -1,4 +1,4 @@
-#include "overview/colormap.h"
+#include "canvas/colormap.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "overview/plotdecor.h"
+#include "canvas/plotdecor.h"
 
 #include "app/numbers.h"
 
@@ -38,7 +38,7 @@ void drawValueAxis(QPainter& p, const QRect& plot, double bottom, double top, co
     p.restore();
 }
 
-void drawTimeAxis(QPainter& p, const QRect& plot, double left, double right, double step, const QString& caption) {
+void drawBottomAxis(QPainter& p, const QRect& plot, double left, double right, double step, const QString& caption) {
     p.save();
     p.setPen(kInk);
     const QFontMetrics fm = p.fontMetrics();
