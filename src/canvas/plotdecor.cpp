@@ -53,6 +53,17 @@ void drawBottomAxis(QPainter& p, const QRect& plot, double left, double right, d
     p.restore();
 }
 
+void drawSideLabels(QPainter& p, const QRect& plot, const std::vector<SideLabel>& labels) {
+    p.save();
+    p.setPen(kInk);
+    const QFontMetrics fm = p.fontMetrics();
+    for (const SideLabel& l : labels) {
+        p.drawLine(plot.left() - kTick, l.y, plot.left() - 1, l.y);
+        p.drawText(QRect(0, l.y - fm.height() / 2, plot.left() - kTick - 3, fm.height()), Qt::AlignRight | Qt::AlignVCenter, l.text);
+    }
+    p.restore();
+}
+
 void drawColorBar(QPainter& p, const QRect& bar, const ColorMap& map, const DbScale& scale, const QString& caption) {
     p.save();
     for (int y = bar.top(); y <= bar.bottom(); ++y) {
