@@ -113,7 +113,7 @@ void FormCascata::applyLimits() {
 void FormCascata::blockAdded() {
     applyLimits();
     PCascata->picture().update();
-    PCascata->update();
+    PCascata->update(PCascata->picture().changedArea());
 }
 
 void FormCascata::CIntervallo_Click(int index) {

@@ -14,6 +14,12 @@ constexpr int kBarGap = 14, kBarWidth = 14, kBarLabels = 44, kLegend = 100;
 const QColor kInk(40, 40, 40);
 
 bool same(const DbScale& a, const DbScale& b) { return a.low == b.low && a.high == b.high; }
+
+QFont font() {
+    QFont f;
+    f.setPixelSize(12);
+    return f;
+}
 }  // namespace
 
 WaterfallPicture::Layout WaterfallPicture::Layout::forSize(QSize size) {
@@ -97,6 +103,12 @@ void WaterfallPicture::drawRow(int64_t slice) {
     }
 }
 
+void WaterfallPicture::setHzPerBin(double hz) {
+    if (hz == hzPerBin_) return;
+    hzPerBin_ = hz;
+    stale_ = true;
+}
+
 void WaterfallPicture::redrawAll() {
     stale_ = false;
     const int n = ring_ ? ring_->rows() : 1;
@@ -109,10 +121,12 @@ void WaterfallPicture::redrawAll() {
     rows_.fill(kBlank);
     chart_.fill(kBlank);
     colours_.emplace(ColorMap::viridis(), scale_);
-    if (!ring_ || ring_->empty()) return;
-    bands_ = waterfall::bandScale(*ring_);
-    drawnHead_ = ring_->head();
-    for (int64_t s = drawnHead_ - n + 1; s <= drawnHead_; ++s) drawRow(s);
+    if (ring_ && !ring_->empty()) {
+        bands_ = waterfall::bandScale(*ring_);
+        drawnHead_ = ring_->head();
+        for (int64_t s = drawnHead_ - n + 1; s <= drawnHead_; ++s) drawRow(s);
+    }
+    drawFrame();
 }
 
 bool WaterfallPicture::update() {
@@ -140,10 +154,22 @@ void WaterfallPicture::copyRing(QPainter& p, const QImage& ring, const QRect& ta
 
 void WaterfallPicture::paint(QPainter& p) {
     if (!update() && stale_) redrawAll();
-    p.fillRect(QRect(QPoint(0, 0), size_), Qt::white);
+    // The frame around the rings only: they cover the rest.
+    p.save();
+    p.setClipRegion(QRegion(QRect(QPoint(0, 0), size_)) - layout_.plot - layout_.chart, Qt::IntersectClip);
+    p.drawImage(0, 0, frame_);
+    p.restore();
     copyRing(p, rows_, layout_.plot);
     copyRing(p, chart_, layout_.chart);
-    drawFrame(p);
+    drawTimeLabels(p);
+    paintedHead_ = (ring_ && !ring_->empty()) ? std::optional(ring_->head()) : std::nullopt;
+}
+
+QRect WaterfallPicture::changedArea() const {
+    if (stale_ || !ring_ || ring_->empty() || paintedHead_ != ring_->head()) return QRect(QPoint(0, 0), size_);
+    const QRect& plot = layout_.plot;
+    const int rowHeight = (plot.height() + ring_->rows() - 1) / ring_->rows();
+    return QRect(plot.left(), plot.top(), layout_.chart.right() - plot.left() + 1, rowHeight);
 }
 
 QImage WaterfallPicture::render() {
@@ -161,28 +187,33 @@ std::optional<WaterfallPicture::Cell> WaterfallPicture::cellAt(QPoint point) con
     return Cell{ring_->head() - row, bin};
 }
 
-void WaterfallPicture::drawFrame(QPainter& p) const {
+void WaterfallPicture::drawTimeLabels(QPainter& p) const {
+    if (!ring_) return;
     const Layout& l = layout_;
     p.save();
-    QFont font = p.font();
-    font.setPixelSize(12);
-    p.setFont(font);
+    p.setFont(font());
+    std::vector<SideLabel> labels;
+    for (const waterfall::TimeLabel& t : waterfall::timeLabels(*ring_, labelMs_))
+        labels.push_back({l.plot.top() + int(std::lround(t.rowsFromTop * l.plot.height() / ring_->rows())), t.text});
+    drawSideLabels(p, l.plot, labels);
+    p.setPen(QPen(QColor(0, 0, 0, 60), 1, Qt::DotLine));
+    for (const SideLabel& s : labels) p.drawLine(l.chart.left(), s.y, l.chart.right(), s.y);
+    p.restore();
+}
+
+void WaterfallPicture::drawFrame() {
+    frame_ = QImage(size_, QImage::Format_RGB32);
+    frame_.fill(Qt::white);
+    QPainter p(&frame_);
+    const Layout& l = layout_;
+    p.setFont(font());
     p.setPen(kInk);
-    p.setBrush(Qt::NoBrush);
     p.drawRect(l.plot.adjusted(-1, -1, 0, 0));
     p.drawRect(l.chart.adjusted(-1, -1, 0, 0));
     p.drawText(l.plot.left(), l.plot.top() - 8, QStringLiteral("più recente in alto"));
 
     const double top = WaterfallRing::kBins * hzPerBin_;
     drawBottomAxis(p, l.plot, 0, top, niceStep(top, std::max(1, l.plot.width() / 70)), QStringLiteral("Hz"));
-    if (ring_) {
-        std::vector<SideLabel> labels;
-        for (const waterfall::TimeLabel& t : waterfall::timeLabels(*ring_, labelMs_))
-            labels.push_back({l.plot.top() + int(std::lround(t.rowsFromTop * l.plot.height() / ring_->rows())), t.text});
-        drawSideLabels(p, l.plot, labels);
-        p.setPen(QPen(QColor(0, 0, 0, 60), 1, Qt::DotLine));
-        for (const SideLabel& s : labels) p.drawLine(l.chart.left(), s.y, l.chart.right(), s.y);
-    }
     drawColorBar(p, l.colorBar, ColorMap::viridis(), scale_, QStringLiteral("dB"));
     drawBottomAxis(p, l.chart, bands_.low, bands_.high,
                    niceStep(bands_.high - bands_.low, std::max(1, l.chart.width() / 50)), QStringLiteral("dB"));
@@ -200,5 +231,4 @@ void WaterfallPicture::drawFrame(QPainter& p) const {
         p.setPen(kInk);
         p.drawText(l.legend.left() + 22, y + 11, j < WaterfallRing::kBands ? bandName(j) : QStringLiteral("nessun dato"));
     }
-    p.restore();
 }

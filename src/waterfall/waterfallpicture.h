@@ -4,8 +4,9 @@
 // block draws only the rows it changed, and painting copies each ring in
 // two pieces so that the newest row is at the top, stretched to the plot's
 // height. The frame (axes, time labels, colour bar, legend) is drawn over
-// them with the shared plot frame. Plain QImage and QPainter: it renders
-// without a display.
+// them with the shared plot frame, and kept as an image of its own until
+// what it shows changes. Plain QImage and QPainter: it renders without a
+// display.
 #include "canvas/colormap.h"
 #include "waterfall/waterfallring.h"
 
@@ -37,8 +38,8 @@ public:
     void show(const WaterfallRing* ring, int64_t labelMs);
     void setSize(QSize size);
     void setScale(const DbScale& scale);
-    // The frequency axis only.
-    void setHzPerBin(double hz) { hzPerBin_ = hz; }
+    // Width of a bin on the frequency axis.
+    void setHzPerBin(double hz);
 
     // The block cycle's share: draws the rows the history changed since the
     // last call. False when it leaves everything to the next paint instead
@@ -47,6 +48,9 @@ public:
     bool update();
     // Draws what is new (every row when due), then copies the rings and draws the frame.
     void paint(QPainter& p);
+    // What the next paint changes: the top row while the newest row only
+    // took more blocks, else everything (the picture scrolled).
+    QRect changedArea() const;
     // The cell under a point; nullopt outside the plot or before any block.
     std::optional<Cell> cellAt(QPoint point) const;
     // The whole picture as an image.
@@ -67,7 +71,9 @@ private:
     int bandX(float level) const;
     int ringY(int64_t slice) const;
     void copyRing(QPainter& p, const QImage& ring, const QRect& target) const;
-    void drawFrame(QPainter& p) const;
+    // Everything but the rows and the time labels, kept in frame_.
+    void drawFrame();
+    void drawTimeLabels(QPainter& p) const;
 
     const WaterfallRing* ring_ = nullptr;
     int64_t labelMs_ = 60'000;
@@ -77,8 +83,9 @@ private:
     DbScale bands_;
     double hzPerBin_ = 2.0;
     std::optional<PowerColors> colours_;
-    QImage rows_, chart_;
+    QImage rows_, chart_, frame_;
     std::vector<int> binOfX_;
     int64_t drawnHead_ = 0;
+    std::optional<int64_t> paintedHead_;
     bool stale_ = true;
 };
