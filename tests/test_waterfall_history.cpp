@@ -247,6 +247,10 @@ TEST(WaterfallScale, TypedLimitsAndBoxesThatCannotBeUsed) {
         {"crossed", it, false, "90", "20", 30, 80, true, true},
         {"equal", it, false, "40", "40", 30, 80, true, true},
         {"low above the automatic high", it, false, "85", "x", 30, 80, true, true},
+        {"less than 1 dB apart", it, false, "40", "40,5", 30, 80, true, true},
+        {"1 dB apart", it, false, "40", "41", 40, 41, false, false},
+        {"beyond 300 dB", it, false, "-301", "1e17", 30, 80, true, true},
+        {"300 dB", it, false, "-300", "300", -300, 300, false, false},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);

@@ -67,11 +67,12 @@ protected:
     WaterfallWindowC() : WaterfallWindow(QLocale::c()) {}
 };
 
-// The middle of the cell of bin `bin` in row `row` from the top, whatever the plot's size.
+// The first pixel of the cell of bin `bin` in row `row` from the top,
+// whatever the plot's size (the screen may cut the window).
 QPoint cellPoint(const WaterfallPicture& picture, int row, int bin) {
     const QRect p = picture.layout().plot;
-    return {p.left() + (2 * bin + 1) * p.width() / (2 * WaterfallRing::kBins),
-            p.top() + (2 * row + 1) * p.height() / (2 * WaterfallRing::kRows)};
+    return {p.left() + (bin * p.width() + WaterfallRing::kBins - 1) / WaterfallRing::kBins,
+            p.top() + (row * p.height() + WaterfallRing::kRows - 1) / WaterfallRing::kRows};
 }
 
 TEST_F(WaterfallWindow, EveryBlockCycleFeedsItOpenOrNotRedrawsDoNot) {

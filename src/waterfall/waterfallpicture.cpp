@@ -10,7 +10,7 @@
 
 namespace {
 constexpr int kLeft = 64, kTop = 24, kBottom = 40;
-constexpr int kBarGap = 14, kBarWidth = 14, kBarLabels = 44, kLegend = 100;
+constexpr int kBarGap = 14, kBarWidth = 14, kBarLabels = 44, kLegend = 112;
 const QColor kInk(40, 40, 40);
 
 bool same(const DbScale& a, const DbScale& b) { return a.low == b.low && a.high == b.high; }
@@ -216,9 +216,9 @@ void WaterfallPicture::drawFrame() {
     drawBottomAxis(p, l.plot, 0, top, niceStep(top, std::max(1, l.plot.width() / 70)), QStringLiteral("Hz"));
     drawColorBar(p, l.colorBar, ColorMap::viridis(), scale_, QStringLiteral("dB"));
     drawBottomAxis(p, l.chart, bands_.low, bands_.high,
-                   niceStep(bands_.high - bands_.low, std::max(1, l.chart.width() / 50)), QStringLiteral("dB"));
+                   niceStep(bands_.high - bands_.low, std::max(1, l.chart.width() / 50)), QString());
     p.setPen(kInk);
-    p.drawText(l.chart.left(), l.chart.top() - 8, QStringLiteral("Bande del VU meter"));
+    p.drawText(l.chart.left(), l.chart.top() - 8, QStringLiteral("Bande del VU meter, dB"));
 
     const int step = 18;
     for (int j = 0; j <= WaterfallRing::kBands; ++j) {

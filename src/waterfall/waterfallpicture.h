@@ -21,7 +21,7 @@ class QPainter;
 class WaterfallPicture {
 public:
     // Plot 514 x 480 pixels at this size: two pixels a bin, one a row.
-    static constexpr QSize kDefaultSize{1007, 544};
+    static constexpr QSize kDefaultSize{1019, 544};
     static inline const QColor kGap{160, 160, 160};     // no block for more than 2 s
     static inline const QColor kBlank{255, 255, 255};  // before the first block
 

@@ -94,13 +94,13 @@ void WaterfallRing::writeMeans() {
     }
     for (size_t j = 0; j < size_t(kBands); ++j) bands_[h * kBands + j] = float(bandSum_[j] / count_);
     peak_[h] = peak;
-    float floor = 0.0f;
+    float tenth = 0.0f;
     if (n > 0) {
         const auto at = above.begin() + std::ptrdiff_t(n / 10);
         std::nth_element(above.begin(), at, above.begin() + std::ptrdiff_t(n));
-        floor = *at;
+        tenth = *at;
     }
-    floor_[h] = floor;
+    floor_[h] = tenth;
     blocks_[h] = count_;
 }
 

@@ -12,6 +12,9 @@ namespace {
 QString clockText(int64_t ms) { return QDateTime::fromMSecsSinceEpoch(ms).time().toString(QStringLiteral("hh:mm:ss")); }
 
 int64_t floorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0 && a < 0) ? 1 : 0); }
+
+constexpr double kLimitDb = 300.0;   // typed limits beyond this are not used
+constexpr double kMinWidthDb = 1.0;  // nor limits closer than this
 }  // namespace
 
 DbScale automaticScale(const WaterfallRing& ring) {
@@ -48,14 +51,14 @@ Limits limits(bool automaticMode, const DbScale& automatic, const QString& lowTe
     if (automaticMode) return r;
     auto read = [](const QString& text) -> std::optional<double> {
         const auto v = num::toDouble(text);
-        return (v && std::isfinite(*v)) ? v : std::nullopt;
+        return (v && std::abs(*v) <= kLimitDb) ? v : std::nullopt;
     };
     const std::optional<double> low = read(lowText), high = read(highText);
     r.badLow = !low;
     r.badHigh = !high;
     const DbScale typed{low.value_or(automatic.low), high.value_or(automatic.high)};
     // A box without a number is bad already; with crossed limits the typed one is too.
-    if (typed.low < typed.high) r.scale = typed;
+    if (typed.high - typed.low >= kMinWidthDb) r.scale = typed;
     else r.badLow = r.badHigh = true;
     return r;
 }

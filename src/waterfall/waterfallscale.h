@@ -27,9 +27,10 @@ struct Limits {
     bool badHigh = false;
 };
 // Automatic mode: `automatic`. Fixed: the numbers in the boxes (dB, in the
-// user's locale); a box that is not a number gives way to the automatic
-// limit, and typed limits that leave the low one not below the high one
-// are both unusable (the automatic limits apply).
+// user's locale); a box that is not a number, or lies beyond 300 dB either
+// way, gives way to the automatic limit, and typed limits that leave the
+// low one less than 1 dB below the high one are both unusable (the
+// automatic limits apply): the scales' ticks need a usable step.
 Limits limits(bool automaticMode, const DbScale& automatic, const QString& lowText, const QString& highText);
 // A limit as the boxes show it.
 QString limitText(double db);
