@@ -97,9 +97,9 @@ void BM_WaterfallShare(benchmark::State& state) {
     for (auto _ : state) win.w->cascata->blockAnalysed();
 }
 
-// The waterfall window's repaint alone, at its default size: everything
-// (/1: the picture scrolled by a row) or the newest row only (/0: it took
-// one more block).
+// The waterfall window's repaint alone, at its default size, of what a
+// block changed: the picture scrolled by a row (/1) or its newest row took
+// one more block (/0).
 void BM_WaterfallPaint(benchmark::State& state) {
     Window win(true);
     for (int k = 0; k < 3; ++k)
@@ -111,7 +111,11 @@ void BM_WaterfallPaint(benchmark::State& state) {
         QPainter p(&image);
         picture.paint(p);
     }
-    const QRect area = state.range(0) ? image.rect() : picture.changedArea();
+    if (state.range(0)) {
+        win.w->cascata->blockAnalysed();  // 1.6 s later: the next row
+        win.w->cascata->blockAnalysed();
+    }
+    const QRect area = picture.changedArea();
     for (auto _ : state) {
         QPainter p(&image);
         p.setClipRect(area);

@@ -6,8 +6,10 @@
 
 #include "waterfall/waterfallpicture.h"
 
+#include <QPainter>
 #include <array>
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -72,6 +74,43 @@ TEST_F(WaterfallPictureTest, RowsDrawnPerBlockMatchAWholeDrawingAfterTheRingWrap
         SCOPED_TRACE(row);
         EXPECT_EQ(plotPixel(perBlock, row), colourOf(powerOf(blocks - 1 - row)));
         EXPECT_EQ(plotPixel(perBlock, row, 513), colourOf(powerOf(blocks - 1 - row)));
+    }
+}
+
+TEST_F(WaterfallPictureTest, RepaintingWhatEachBlockChangedShowsTheWholePicture) {
+    // As the window does: after each change only changedArea() is painted.
+    ring.add(0, flat(powerOf(1)), bandsOf(100), false);
+    QImage shown = picture.render();
+    const QRect plot = picture.layout().plot;
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        QRect area;  // empty: the whole picture
+    };
+    const QRect topRow(plot.left(), plot.top(), picture.layout().chart.right() - plot.left() + 1, 1);
+    const QRect rowsAndTimes(0, plot.top() - 10, picture.layout().chart.right() + 1, plot.height() + 20);
+    const Step steps[] = {
+        {"one more block in the newest row", [&] { ring.add(500, flat(powerOf(9)), bandsOf(100), false); }, topRow},
+        {"a new row", [&] { ring.add(1000, flat(powerOf(4)), bandsOf(100), false); }, rowsAndTimes},
+        {"rows of gap", [&] { ring.add(70'000, flat(powerOf(2)), bandsOf(100), true); }, rowsAndTimes},
+        {"other colour limits", [&] { picture.setScale({10, 50}); }, {}},
+        {"the band chart's range moved", [&] { ring.add(71'000, flat(powerOf(2)), bandsOf(1e6), false); }, {}},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        s.change();
+        picture.update();
+        const QRect area = picture.changedArea();
+        EXPECT_EQ(area, s.area.isNull() ? QRect(QPoint(0, 0), picture.size()) : s.area);
+        {
+            QPainter p(&shown);
+            p.setClipRect(area);
+            picture.paint(p);
+        }
+        WaterfallPicture whole;
+        whole.show(&ring, 60'000);
+        whole.setScale(picture.scale());
+        EXPECT_EQ(shown, whole.render());
     }
 }
 

@@ -166,10 +166,13 @@ void WaterfallPicture::paint(QPainter& p) {
 }
 
 QRect WaterfallPicture::changedArea() const {
-    if (stale_ || !ring_ || ring_->empty() || paintedHead_ != ring_->head()) return QRect(QPoint(0, 0), size_);
+    if (stale_ || !ring_ || ring_->empty() || !paintedHead_) return QRect(QPoint(0, 0), size_);
     const QRect& plot = layout_.plot;
+    const int right = layout_.chart.right();
+    // Scrolled: the rows, and the time labels beside them (half a text line beyond).
+    if (*paintedHead_ != ring_->head()) return QRect(0, plot.top() - 10, right + 1, plot.height() + 20);
     const int rowHeight = (plot.height() + ring_->rows() - 1) / ring_->rows();
-    return QRect(plot.left(), plot.top(), layout_.chart.right() - plot.left() + 1, rowHeight);
+    return QRect(plot.left(), plot.top(), right - plot.left() + 1, rowHeight);
 }
 
 QImage WaterfallPicture::render() {

@@ -49,7 +49,8 @@ public:
     // Draws what is new (every row when due), then copies the rings and draws the frame.
     void paint(QPainter& p);
     // What the next paint changes: the top row while the newest row only
-    // took more blocks, else everything (the picture scrolled).
+    // took more blocks; the rows with their time labels when the picture
+    // scrolled; everything when what the frame shows changed.
     QRect changedArea() const;
     // The cell under a point; nullopt outside the plot or before any block.
     std::optional<Cell> cellAt(QPoint point) const;
