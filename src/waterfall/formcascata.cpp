@@ -91,8 +91,6 @@ const WaterfallRing& FormCascata::ring() const {
     return main_.cascata->history().ring(CIntervallo->currentIndex());
 }
 
-void FormCascata::save(const QString& key, const QString& value) { settings_.save(this, {{key, value}}); }
-
 void FormCascata::applyLimits() {
     const bool automatic = CLimitiAutomatici->isChecked();
     const DbScale fitted = waterfall::automaticScale(ring());
@@ -121,7 +119,7 @@ void FormCascata::CIntervallo_Click(int index) {
     LValore->setText(kHint);
     applyLimits();
     PCascata->update();
-    save(kSpanKey, QString::number(WaterfallHistory::kSpans[size_t(index)].minutes));
+    settings_.save(this, {{kSpanKey, QString::number(WaterfallHistory::kSpans[size_t(index)].minutes)}});
 }
 
 void FormCascata::CLimitiAutomatici_Click() {

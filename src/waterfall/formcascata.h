@@ -42,7 +42,6 @@ public:
 
 private:
     void applyLimits();
-    void save(const QString& key, const QString& value);
 
     mainfrm& main_;
     SettingsReport settings_;

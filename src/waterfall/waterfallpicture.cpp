@@ -65,6 +65,12 @@ void WaterfallPicture::setScale(const DbScale& scale) {
     stale_ = true;
 }
 
+void WaterfallPicture::setHzPerBin(double hz) {
+    if (hz == hzPerBin_) return;
+    hzPerBin_ = hz;
+    stale_ = true;
+}
+
 int WaterfallPicture::ringY(int64_t slice) const {
     const int n = ring_->rows();
     const int64_t r = slice % n;
@@ -101,12 +107,6 @@ void WaterfallPicture::drawRow(int64_t slice) {
         const int from = before ? bandX(before[j]) : x;
         std::fill(chart + std::min(x, from), chart + std::max(x, from) + 1, bandColour(j).rgb());
     }
-}
-
-void WaterfallPicture::setHzPerBin(double hz) {
-    if (hz == hzPerBin_) return;
-    hzPerBin_ = hz;
-    stale_ = true;
 }
 
 void WaterfallPicture::redrawAll() {
