@@ -294,9 +294,9 @@ TEST_F(MainWindow, MenuBarEntries) {
     struct { const char* name; const char* caption; } entries[] = {
         {"VuMeter010", "Vu&Meter0-10Hz"}, {"WVuMeter", "&VuMeter0-100Hz"}, {"PlayBack", "&PlayBack"},
         {"MAmplificatore", "&Amplificatore"}, {"Simulazione", "&Simulazione"}, {"Filtri", "&Filtri"},
-        {"Analisi", "A&nalisi"}, {"Info", "&Info"}};
-    ASSERT_EQ(actions.size(), 8);
-    for (int i = 0; i < 8; ++i) {
+        {"Analisi", "A&nalisi"}, {"Cascata", "&Cascata"}, {"Info", "&Info"}};
+    ASSERT_EQ(actions.size(), 9);
+    for (int i = 0; i < 9; ++i) {
         EXPECT_EQ(actions[i]->objectName(), QString::fromLatin1(entries[i].name));
         EXPECT_EQ(actions[i]->text(), QString::fromUtf8(entries[i].caption));
         EXPECT_TRUE(actions[i]->isEnabled()) << entries[i].name;
@@ -356,7 +356,8 @@ TEST_F(MainWindow, SecondaryWindowsExistOnceAndComeBackInTheirDesignState) {
         {w.WVuMeter, "FormVuMeter", "VU METER 0Hz - 100Hz"},
         {w.MAmplificatore, "FormAmpl", "Parametri Amplificatore"},
         {w.Filtri, "FormFiltri", "Filtri Elimina Banda"},
-        {w.Analisi, "FormAnalisi", "Analisi-Terravigil"}};
+        {w.Analisi, "FormAnalisi", "Analisi-Terravigil"},
+        {w.Cascata, "FormCascata", "Cascata"}};
     auto windows = [](const char* name) {
         int n = 0;
         for (QWidget* t : QApplication::topLevelWidgets())

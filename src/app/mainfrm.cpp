@@ -25,6 +25,8 @@
 #include "simulation/simulation.h"
 #include "spectrum/signalplot.h"
 #include "spectrum/spectrumview.h"
+#include "waterfall/cascata.h"
+#include "waterfall/formcascata.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -49,13 +51,15 @@ mainfrm::mainfrm(QWidget* parent)
       formVuMeter([this] { return new FormVuMeter(*this); }),
       formAmpl([this] { return new FormAmpl(*this); }),
       formFiltri([this] { return new FormFiltri(*this); }),
-      formAnalisi([this] { return new FormAnalisi(*this); }) {
+      formAnalisi([this] { return new FormAnalisi(*this); }),
+      formCascata([this] { return new FormCascata(*this); }) {
     setObjectName(QStringLiteral("mainfrm"));
     formVuMeter010Hz.setAnchor(this);
     formVuMeter.setAnchor(this);
     formAmpl.setAnchor(this);
     formFiltri.setAnchor(this);
     formAnalisi.setAnchor(this);
+    formCascata.setAnchor(this);
     setWindowTitle(QStringLiteral("Terravigil 2.0 - ") + credits::kResearch + u' ' + credits::kAuthor +
                    credits::kCollaborators);
     buildControls();
@@ -67,6 +71,7 @@ mainfrm::mainfrm(QWidget* parent)
     meters = std::make_unique<MeterController>(*this);
     simulation = std::make_unique<SimulationController>(*this);
     replay = std::make_unique<PlaybackController>(*this);
+    cascata = std::make_unique<CascataController>(*this);
     // A canvas with a new size is drawn again.
     connect(canvases->ipplot, &CanvasWidget::resized, this, &mainfrm::redrawSignal);
     connect(canvases->output, &CanvasWidget::resized, this, [this] { spectrum->redrawSpectrum(); });
@@ -159,6 +164,7 @@ void mainfrm::buildMenu() {
     Simulazione = add("Simulazione", QStringLiteral("&Simulazione"));
     Filtri = add("Filtri", QStringLiteral("&Filtri"));
     Analisi = add("Analisi", QStringLiteral("A&nalisi"));
+    Cascata = add("Cascata", QStringLiteral("&Cascata"));
     Info = add("Info", QStringLiteral("&Info"));
 
     connect(VuMeter010, &QAction::triggered, this, [this] { formVuMeter010Hz.show(); });
@@ -168,6 +174,7 @@ void mainfrm::buildMenu() {
     connect(Simulazione, &QAction::triggered, this, [this] { serial->setHidden(!serial->isHidden()); });
     connect(Filtri, &QAction::triggered, this, [this] { formFiltri.show(); });
     connect(Analisi, &QAction::triggered, this, [this] { formAnalisi.show(); });
+    connect(Cascata, &QAction::triggered, this, [this] { formCascata.show(); });
     connect(Info, &QAction::triggered, this, &mainfrm::showAbout);
 }
 
@@ -289,6 +296,7 @@ void mainfrm::closeEvent(QCloseEvent* e) {
     formAmpl.close();
     formFiltri.close();
     formAnalisi.close();
+    formCascata.close();
     e->accept();
 }
 

@@ -26,12 +26,14 @@ class FormVuMeter010Hz;
 class FormAmpl;
 class FormFiltri;
 class FormAnalisi;
+class FormCascata;
 
 class SerialController;
 class SpectrumController;
 class MeterController;
 class SimulationController;
 class PlaybackController;
+class CascataController;
 
 class mainfrm : public QMainWindow, public FunctionGenerator::Host {
     Q_OBJECT
@@ -70,6 +72,7 @@ public:
     QAction* Simulazione;
     QAction* Filtri;
     QAction* Analisi;
+    QAction* Cascata;
     QAction* Info;
 
     WindowSlot<FormVuMeter010Hz> formVuMeter010Hz;
@@ -77,12 +80,14 @@ public:
     WindowSlot<FormAmpl> formAmpl;
     WindowSlot<FormFiltri> formFiltri;
     WindowSlot<FormAnalisi> formAnalisi;
+    WindowSlot<FormCascata> formCascata;
 
     std::unique_ptr<SerialController> serialLink;
     std::unique_ptr<SpectrumController> spectrum;
     std::unique_ptr<MeterController> meters;
     std::unique_ptr<SimulationController> simulation;
     std::unique_ptr<PlaybackController> replay;
+    std::unique_ptr<CascataController> cascata;
 
     // Actions other parts run.
     void btn_generate_Click();

@@ -1,7 +1,7 @@
 #include "overview/spectrogramimage.h"
 
 #include "app/numbers.h"
-#include "overview/plotdecor.h"
+#include "canvas/plotdecor.h"
 
 #include <QFileInfo>
 #include <QImageWriter>
@@ -93,7 +93,7 @@ QImage renderSpectrogram(const DaySummary& s, QSize size) {
     if (s.date.isValid()) title += QStringLiteral("  ") + num::shortDate(s.date);
     p.drawText(kLeft, 14, title);
     drawValueAxis(p, l.plot, 0, s.sampleRate / 2, QStringLiteral("Hz"));
-    drawTimeAxis(p, l.plot, 0, 24, 3, QStringLiteral("ore"));
+    drawBottomAxis(p, l.plot, 0, 24, 3, QStringLiteral("ore"));
     drawColorBar(p, l.colorBar, ColorMap::viridis(), scale, QStringLiteral("dB"));
     paintCoverage(p, s, l);
     return image;

@@ -14,6 +14,7 @@
 #include "spectrum/fft.h"
 #include "spectrum/readout.h"
 #include "spectrum/spectrumplot.h"
+#include "waterfall/cascata.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -102,6 +103,7 @@ void SpectrumController::Command4_Click() {
     }
 
     Visualizza();
+    main_.cascata->blockAnalysed();
     tp->Label5->hide();
 }
 

@@ -1,7 +1,9 @@
 // screenshots: renders the README pictures offscreen from simulated data.
 // The main window receives the board simulator's packets through a
 // pseudo-terminal, block after block, exactly as from a board; then the main
-// window and both meter windows are saved as PNG files.
+// window and both meter windows are saved as PNG files. Then ten more
+// minutes of signal, two tones switching on and off and the line silent for
+// half a minute, for the picture of the waterfall window.
 // Usage: screenshots [folder]   (default: docs)
 #include "acquisition/seriallink.h"
 #include "app/mainfrm.h"
@@ -12,6 +14,8 @@
 #include "canvas/canvas.h"
 #include "meters/formvumeter.h"
 #include "meters/formvumeter010hz.h"
+#include "waterfall/formcascata.h"
+#include "waterfall/waterfallview.h"
 
 #include <QApplication>
 #include <QDir>
@@ -37,6 +41,7 @@ public:
     QString workDir() override { return dir_; }
     // Signal time, not the machine's: the blocks arrive far faster than the line's rate.
     uint32_t tickCount() override { return ticks; }
+    QDateTime now() override { return QDateTime(QDate(2024, 5, 14), QTime(9, 50)).addMSecs(ticks); }
     uint32_t ticks = 0;
 
 private:
@@ -127,6 +132,35 @@ int main(int argc, char** argv) {
     bool ok = save(w.get(), out + QStringLiteral("/mainwindow.png"));
     ok = save(w->formVuMeter.get(), out + QStringLiteral("/vumeter-0-100hz.png")) && ok;
     ok = save(w->formVuMeter010Hz.get(), out + QStringLiteral("/vumeter-0-10hz.png")) && ok;
+
+    // Ten minutes for the waterfall: the 10 Hz tone (bin 8, "16 Hz" as the
+    // meters count) on for 2 min 40 s, off for as long; the 37 Hz one
+    // (bin 29.6, near "59 Hz") the same, 80 s later; the line silent for
+    // 30 s in the middle.
+    FormCascata* cascata = w->formCascata.show();
+    cascata->resize(cascata->sizeHint());
+    for (int b = 0; b < 720; ++b) {
+        if (b == 360) clock.ticks += 30'000;
+        clock.ticks += 800;
+        boardsim::SignalConfig cfg;
+        cfg.frequency = 10;
+        cfg.amplitude = (b / 200) % 2 == 0 ? 150 : 0;
+        cfg.frequency2 = 37;
+        cfg.amplitude2 = ((b + 100) / 200) % 2 == 1 ? 80 : 0;
+        cfg.noise = 12;
+        cfg.seed = uint64_t(1000 + b);
+        boardsim::PacketSource source(cfg);
+        std::vector<uint8_t> bytes;
+        source.generate(bytes, 1024);
+        if (!send(board, *w, bytes)) {
+            std::fprintf(stderr, "the line stopped taking data\n");
+            return 1;
+        }
+    }
+    // A click on the 16 Hz line, two minutes from the top.
+    const QRect plot = cascata->PCascata->picture().layout().plot;
+    cascata->PCascata_MouseDown({plot.left() + 17 * plot.width() / (2 * WaterfallRing::kBins), plot.top() + 96});
+    ok = save(cascata, out + QStringLiteral("/cascata.png")) && ok;
     w->close();
     return ok ? 0 : 1;
 }

@@ -2,7 +2,7 @@
 // Colours for levels: a perceptual colour map (viridis) whose lightness
 // rises steadily from dark violet through teal to yellow, so that equal
 // steps of level look like equal steps of colour and the picture still
-// reads in grey. Shared by the day overview and any waterfall display.
+// reads in grey. Shared by the day overview and the live waterfall.
 #include <QRgb>
 #include <array>
 #include <vector>
@@ -44,4 +44,7 @@ struct DbScale {
     // From the 1st percentile to the largest of the powers (not dB; zeros
     // and non-finite values ignored), widened to whole 10 dB, 10 to 100 dB wide.
     static DbScale fitting(const std::vector<float>& powers);
+    // From the level of lowPower down and of highPower up to whole 10 dB,
+    // 10 to 100 dB wide (cut at the bottom). Both powers above 0.
+    static DbScale spanning(double lowPower, double highPower);
 };

@@ -1,4 +1,4 @@
-#include "overview/colormap.h"
+#include "canvas/colormap.h"
 
 #include <algorithm>
 #include <cmath>
@@ -51,9 +51,13 @@ DbScale DbScale::fitting(const std::vector<float>& powers) {
     const float top = *std::max_element(levels.begin(), levels.end());
     auto floorAt = levels.begin() + std::ptrdiff_t(levels.size() / 100);
     std::nth_element(levels.begin(), floorAt, levels.end());
+    return spanning(*floorAt, top);
+}
+
+DbScale DbScale::spanning(double lowPower, double highPower) {
     DbScale s;
-    s.high = std::ceil(std::log10(double(top))) * 10.0;
-    s.low = std::clamp(std::floor(std::log10(double(*floorAt))) * 10.0, s.high - 100.0, s.high - 10.0);
+    s.high = std::ceil(std::log10(highPower)) * 10.0;
+    s.low = std::clamp(std::floor(std::log10(lowPower)) * 10.0, s.high - 100.0, s.high - 10.0);
     return s;
 }
 

@@ -1,4 +1,4 @@
-#include "overview/plotdecor.h"
+#include "canvas/plotdecor.h"
 
 #include "app/numbers.h"
 
@@ -38,7 +38,7 @@ void drawValueAxis(QPainter& p, const QRect& plot, double bottom, double top, co
     p.restore();
 }
 
-void drawTimeAxis(QPainter& p, const QRect& plot, double left, double right, double step, const QString& caption) {
+void drawBottomAxis(QPainter& p, const QRect& plot, double left, double right, double step, const QString& caption) {
     p.save();
     p.setPen(kInk);
     const QFontMetrics fm = p.fontMetrics();
@@ -50,6 +50,17 @@ void drawTimeAxis(QPainter& p, const QRect& plot, double left, double right, dou
         p.drawText(x - w / 2, plot.bottom() + kTick + 2 + fm.ascent(), t);
     }
     p.drawText(plot.right() + 12, plot.bottom() + kTick + 2 + fm.ascent(), caption);
+    p.restore();
+}
+
+void drawSideLabels(QPainter& p, const QRect& plot, const std::vector<SideLabel>& labels) {
+    p.save();
+    p.setPen(kInk);
+    const QFontMetrics fm = p.fontMetrics();
+    for (const SideLabel& l : labels) {
+        p.drawLine(plot.left() - kTick, l.y, plot.left() - 1, l.y);
+        p.drawText(QRect(0, l.y - fm.height() / 2, plot.left() - kTick - 3, fm.height()), Qt::AlignRight | Qt::AlignVCenter, l.text);
+    }
     p.restore();
 }
 

@@ -1,0 +1,49 @@
+#pragma once
+// "Cascata": the live waterfall of the block cycle's filtered spectrum with
+// the band chart beside it, over 10 min, 1 h, 6 h or 24 h. It only shows
+// the history the main window keeps (CascataController), so closing and
+// opening it again loses nothing; the span and the limits live in the
+// settings store.
+#include "app/settingsreport.h"
+
+#include <QWidget>
+
+class mainfrm;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QTimer;
+class WaterfallRing;
+class WaterfallView;
+
+class FormCascata : public QWidget {
+    Q_OBJECT
+public:
+    explicit FormCascata(mainfrm& main, QWidget* parent = nullptr);
+
+    QComboBox* CIntervallo;         // the span
+    QCheckBox* CLimitiAutomatici;   // "Limiti automatici"
+    QLineEdit* TDbMin;              // fixed limits, dB
+    QLineEdit* TDbMax;
+    WaterfallView* PCascata;
+    QLabel* LValore;                // read-out of a click
+    QTimer* TimerCascata;           // scrolls on while no blocks arrive
+
+    // A block went into the history: its row drawn, the limits followed.
+    void blockAdded();
+    const WaterfallRing& ring() const;
+
+    void CIntervallo_Click(int index);
+    void CLimitiAutomatici_Click();
+    void TDbLimit_Change();
+    void PCascata_MouseDown(QPoint position);
+    void TimerCascata_Timer();
+
+private:
+    void applyLimits();
+
+    mainfrm& main_;
+    SettingsReport settings_;
+    QString typedLow_, typedHigh_;  // the fixed limits as last typed
+};
