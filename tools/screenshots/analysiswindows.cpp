@@ -1,41 +1,26 @@
-// windowshot: the pictures of the analysis window in the README, drawn by
-// the program itself on the offscreen platform from generated days (Italian
-// locale, 96 dpi). Run from the source folder:
-//   build/tools/windowshot docs/analisi.png          the whole window
-//   build/tools/windowshot --serie docs/serie.png    the band chart of a day
+// The pictures of the analysis window, drawn by the program itself from
+// generated days: the whole window in the spectrum view, and the band chart
+// of a day.
+#include "screenshots/shots.h"
+
 #include "analysis/analisicontroller.h"
 #include "analysis/formanalisi.h"
 #include "app/mainfrm.h"
-#include "app/platform.h"
 #include "canvas/canvaswidget.h"
 #include "daygen/daygenerator.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
 
 namespace {
-// Tones and message boxes off, a private working folder.
-class ShotPlatform : public Platform {
-public:
-    explicit ShotPlatform(QString dir) : dir_(std::move(dir)) {}
-    void beep(int, int) override {}
-    void message(QWidget*, Icon, const QString&, const QString& text) override {
-        std::fprintf(stderr, "message: %s\n", qPrintable(text));
-    }
-    QString workDir() override { return dir_; }
-
-private:
-    QString dir_;
-};
 
 // Ten minutes of a 10 Hz and a 50 Hz tone with a little noise; a few steps,
 // then a jump to transform 120 in the spectrum view.
@@ -96,44 +81,28 @@ void stepSerie(FormAnalisi* w) {
     for (int i = 0; i < 145; ++i) w->Command16->click();
 }
 
+// One picture: the day written, "Load" pressed, the steps taken, the
+// window (or its chart alone) grabbed.
+bool shoot(const QString& path, bool (*write)(const QString&), void (*step)(FormAnalisi*), bool chartOnly) {
+    const QString dayPath = QDir(platform().workDir()).filePath(QStringLiteral("DATA/TERRAVIGIL2016-11-21.txt"));
+    QFile::remove(dayPath);
+    QDir(platform().workDir()).mkpath(QStringLiteral("DATA"));
+    if (!write(dayPath)) {
+        std::fprintf(stderr, "cannot write the day %s\n", qPrintable(dayPath));
+        return false;
+    }
+    mainfrm main;
+    FormAnalisi* w = main.formAnalisi.show();
+    w->TFile->setText(QStringLiteral("TERRAVIGIL2016-11-21.txt"));
+    w->Command5->click();  // "Load"
+    step(w);
+    QApplication::processEvents();
+    return savePicture(chartOnly ? static_cast<QWidget*>(w->output) : w, path);
+}
+
 }  // namespace
 
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir dir;
-    qputenv("XDG_CONFIG_HOME", dir.path().toLocal8Bit());  // never the user's own settings
-    QApplication app(argc, argv);
-    const bool serie = argc == 3 && qstrcmp(argv[1], "--serie") == 0;
-    if (argc != 2 && !serie) {
-        std::fprintf(stderr, "usage: windowshot [--serie] FILE.png\n");
-        return 2;
-    }
-    const QString out = QString::fromLocal8Bit(argv[argc - 1]);
-    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
-    setPlatform(std::make_unique<ShotPlatform>(dir.path()));
-
-    QDir(dir.path()).mkpath(QStringLiteral("DATA"));
-    const QString dayPath = dir.filePath(QStringLiteral("DATA/TERRAVIGIL2016-11-21.txt"));
-    if (!(serie ? writeSerie(dayPath) : writeAnalisi(dayPath))) {
-        std::fprintf(stderr, "cannot write the day %s\n", qPrintable(dayPath));
-        return 1;
-    }
-
-    int status = 0;
-    {
-        mainfrm main;
-        FormAnalisi* w = main.formAnalisi.show();
-        w->TFile->setText(QStringLiteral("TERRAVIGIL2016-11-21.txt"));
-        w->Command5->click();  // "Load"
-        if (serie) stepSerie(w);
-        else stepAnalisi(w);
-        QApplication::processEvents();
-        QWidget* shot = serie ? static_cast<QWidget*>(w->output) : w;
-        if (!shot->grab().save(out)) {
-            std::fprintf(stderr, "cannot write %s\n", qPrintable(out));
-            status = 1;
-        }
-    }
-    setPlatform(nullptr);
-    return status;
+bool shootAnalysisWindow(const QString& out) {
+    const bool whole = shoot(out + QStringLiteral("/analisi.png"), writeAnalisi, stepAnalisi, false);
+    return shoot(out + QStringLiteral("/serie.png"), writeSerie, stepSerie, true) && whole;
 }
