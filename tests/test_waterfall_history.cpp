@@ -2,6 +2,7 @@
 // wrap, the mean power of several blocks in one row, held rows and gap
 // rows, the automatic and typed dB limits, the band chart's range, the time
 // labels and the read-out of a cell, with exact numbers.
+#include "test_waterfall_fixture.h"
 #include "testsupport.h"
 
 #include "waterfall/waterfallring.h"
@@ -13,19 +14,6 @@
 namespace {
 
 using Kind = WaterfallRing::Kind;
-using Power = std::array<double, WaterfallRing::kBins>;
-using Bands = std::array<double, WaterfallRing::kBands>;
-
-Power flat(double v) {
-    Power p;
-    p.fill(v);
-    return p;
-}
-Bands bandsOf(double v) {
-    Bands b;
-    b.fill(v);
-    return b;
-}
 
 // Every bin at `noise`, bin `toneBin` at `tone`.
 Power tone(double noise, int toneBin, double tone) {

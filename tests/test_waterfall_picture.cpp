@@ -2,6 +2,7 @@
 // images give the same picture as drawing them all at once, newest row on
 // top, also after the ring wrapped; gaps grey, rows before the first block
 // blank; the band chart's traces; the cell under a click.
+#include "test_waterfall_fixture.h"
 #include "testsupport.h"
 
 #include "waterfall/waterfallpicture.h"
@@ -13,19 +14,6 @@
 
 namespace {
 
-using Power = std::array<double, WaterfallRing::kBins>;
-using Bands = std::array<double, WaterfallRing::kBands>;
-
-Power flat(double v) {
-    Power p;
-    p.fill(v);
-    return p;
-}
-Bands bandsOf(double v) {
-    Bands b;
-    b.fill(v);
-    return b;
-}
 // Block k: every bin at 10 + k % 30 dB, so that neighbouring rows differ.
 double powerOf(int k) { return std::pow(10.0, 1.0 + (k % 30) / 10.0); }
 

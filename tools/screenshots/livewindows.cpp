@@ -71,6 +71,16 @@ bool shootLiveWindows(const QString& out, ShotPlatform& clock) {
     w->formVuMeter010Hz.show();
     w->formVuMeter.show();
 
+    // One block of 1024 packets of this signal down the line.
+    auto feed = [&](const boardsim::SignalConfig& cfg) {
+        boardsim::PacketSource source(cfg);
+        std::vector<uint8_t> bytes;
+        source.generate(bytes, 1024);
+        if (send(board, *w, bytes)) return true;
+        std::fprintf(stderr, "the line stopped taking data\n");
+        return false;
+    };
+
     // A 10 Hz tone and a weaker 37 Hz one with noise, slowly swelling and
     // fading, so the meters' pens draw a varied trace.
     // It ends near a swell of the 10 Hz tone.
@@ -84,13 +94,7 @@ bool shootLiveWindows(const QString& out, ShotPlatform& clock) {
         cfg.amplitude2 = 60 + 50 * std::cos(2 * M_PI * b / 110.0);
         cfg.noise = 12;
         cfg.seed = uint64_t(b + 1);
-        boardsim::PacketSource source(cfg);
-        std::vector<uint8_t> bytes;
-        source.generate(bytes, 1024);
-        if (!send(board, *w, bytes)) {
-            std::fprintf(stderr, "the line stopped taking data\n");
-            return false;
-        }
+        if (!feed(cfg)) return false;
     }
     bool ok = savePicture(w.get(), out + QStringLiteral("/mainwindow.png"));
     ok = savePicture(w->formVuMeter.get(), out + QStringLiteral("/vumeter-0-100hz.png")) && ok;
@@ -112,13 +116,7 @@ bool shootLiveWindows(const QString& out, ShotPlatform& clock) {
         cfg.amplitude2 = ((b + 100) / 200) % 2 == 1 ? 80 : 0;
         cfg.noise = 12;
         cfg.seed = uint64_t(1000 + b);
-        boardsim::PacketSource source(cfg);
-        std::vector<uint8_t> bytes;
-        source.generate(bytes, 1024);
-        if (!send(board, *w, bytes)) {
-            std::fprintf(stderr, "the line stopped taking data\n");
-            return false;
-        }
+        if (!feed(cfg)) return false;
     }
     // A click on the 16 Hz line, two minutes from the top.
     const QRect plot = cascata->PCascata->picture().layout().plot;
