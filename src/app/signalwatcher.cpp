@@ -1,5 +1,7 @@
 #include "app/signalwatcher.h"
 
+#include "signal/functiongenerator.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 #include <QCoreApplication>
@@ -57,7 +59,11 @@ void SignalWatcher::drain() {
 void closeOnSignals(QWidget* mainWindow) {
     auto* watcher = new SignalWatcher({SIGTERM, SIGINT, SIGHUP}, mainWindow);
     QObject::connect(watcher, &SignalWatcher::received, mainWindow, [mainWindow] {
-        mainWindow->close();
-        QCoreApplication::exit(0);
+        // A signal that comes while a block is completed acts once the block
+        // (and its block line) is done.
+        Segnale().afterBlock(mainWindow, [mainWindow] {
+            mainWindow->close();
+            QCoreApplication::exit(0);
+        });
     });
 }
