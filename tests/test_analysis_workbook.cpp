@@ -58,7 +58,7 @@ struct Sheet {
 Sheet readBack(const QString& xlsx, const QString& scratch) {
     Sheet sh;
     QProcess unzip;
-    unzip.start("python3", {"-m", "zipfile", "-e", xlsx, scratch});
+    unzip.start("unzip", {"-q", "-o", xlsx, "-d", scratch});
     if (!unzip.waitForFinished(30000) || unzip.exitCode() != 0) {
         ADD_FAILURE() << "cannot unzip " << xlsx.toStdString() << ": " << unzip.readAllStandardError().toStdString();
         return sh;
