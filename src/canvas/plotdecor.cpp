@@ -24,16 +24,15 @@ double niceStep(double span, int maxTicks) {
 }
 
 void drawValueAxis(QPainter& p, const QRect& plot, double bottom, double top, const QString& caption) {
+    const double step = niceStep(top - bottom, std::max(2, plot.height() / 40));
+    std::vector<SideLabel> labels;
+    for (double v = std::ceil(bottom / step) * step; v <= top + step * 1e-9; v += step)
+        labels.push_back({plot.bottom() - int(std::lround((v - bottom) / (top - bottom) * (plot.height() - 1))),
+                          valueText(v, step)});
+    drawSideLabels(p, plot, labels);
     p.save();
     p.setPen(kInk);
     const QFontMetrics fm = p.fontMetrics();
-    const double step = niceStep(top - bottom, std::max(2, plot.height() / 40));
-    for (double v = std::ceil(bottom / step) * step; v <= top + step * 1e-9; v += step) {
-        const int y = plot.bottom() - int(std::lround((v - bottom) / (top - bottom) * (plot.height() - 1)));
-        p.drawLine(plot.left() - kTick, y, plot.left() - 1, y);
-        const QString t = valueText(v, step);
-        p.drawText(QRect(0, y - fm.height() / 2, plot.left() - kTick - 3, fm.height()), Qt::AlignRight | Qt::AlignVCenter, t);
-    }
     p.drawText(QRect(0, plot.top() - fm.height() - 6, plot.left() - kTick - 3, fm.height()), Qt::AlignRight, caption);
     p.restore();
 }
