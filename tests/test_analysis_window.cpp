@@ -2,16 +2,12 @@
 // transform steps with their timer, the labels, the signal plot, the
 // read-out and the navigation, over day files in DATA written by the
 // recorder's writer or the day generator.
-#include "analysis/analisicontroller.h"
-#include "analysis/formanalisi.h"
-#include "app/mainfrm.h"
 #include "app/settings.h"
 #include "app/widgets.h"
-#include "canvas/canvaswidget.h"
 #include "daygen/daygenerator.h"
 #include "overview/formgiornata.h"
 #include "test_analysis_fixture.h"
-#include "testsupport.h"
+#include "test_analysis_window_fixture.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -26,48 +22,18 @@
 #include <QTimer>
 
 #include <cmath>
-#include <memory>
 
 namespace {
 
 using Op = RecordingCanvas::Op;
 
-class AnalysisWindow : public ::testing::Test {
+class AnalysisWindow : public AnalysisWindowTest {
 protected:
-    TestEnvironment env;
-    std::unique_ptr<mainfrm> main;
-    FormAnalisi* w = nullptr;
-    RecordingCanvas signal{{1352, 203}};
+    AnalysisWindow() : AnalysisWindowTest(&FormAnalisi::ipplot, {1352, 203}) {}
+    RecordingCanvas& signal = mirror;
 
-    void SetUp() override { open(); }
-    void TearDown() override {
-        if (w) w->ipplot->canvas().setMirror(nullptr);
-        main.reset();
-    }
-    void open() {
-        if (!main) main = std::make_unique<mainfrm>();
-        w = main->formAnalisi.get();
-        w->ipplot->canvas().setMirror(&signal);
-        env.fake().tones.clear();
-    }
-    // Closes the window and opens it afresh, as the menu would.
-    void reopen() {
-        w->ipplot->canvas().setMirror(nullptr);
-        main->formAnalisi.close();
-        processEvents();
-        open();
-    }
-    AnalisiController& ctl() { return w->controller(); }
-    AnalisiState& st() { return ctl().state(); }
     QString dayPath(const QString& name = "TERRAVIGIL2016-11-10.txt") { return env.dir() + "/DATA/" + name; }
-
-    template <typename T = QWidget>
-    T* find(const char* name) { return findControl<T>(*w, name); }
     void click(const char* name) { QTest::mouseClick(find<QAbstractButton>(name), Qt::LeftButton); }
-    QString text(const char* name) {
-        if (auto* l = w->findChild<QLabel*>(name)) return l->text();
-        return find<QLineEdit>(name)->text();
-    }
     void type(const char* name, const QString& t) { find<QLineEdit>(name)->setText(t); }
     QString stored(const char* key) { return GetSetting(QString::fromLatin1(kSection), key, "<none>"); }
 

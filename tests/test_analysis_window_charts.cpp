@@ -3,15 +3,11 @@
 // label clicks, "Scrivi Orario", "RESET GRAFICO"), the choice of "FFT" and
 // "Serie", the full scale shown and stored, "CheckDati" and "SAVE EXCEL
 // (TEST)" with their message boxes and the busy pointer.
-#include "analysis/analisicontroller.h"
-#include "analysis/formanalisi.h"
 #include "analysis/spectrumchart.h"
-#include "app/mainfrm.h"
 #include "app/settings.h"
 #include "app/widgets.h"
-#include "canvas/canvaswidget.h"
 #include "test_analysis_fixture.h"
-#include "testsupport.h"
+#include "test_analysis_window_fixture.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -36,37 +32,13 @@ struct RgbLess {
     bool operator()(const QColor& a, const QColor& b) const { return a.rgb() < b.rgb(); }
 };
 
-class AnalysisCharts : public ::testing::Test {
+class AnalysisCharts : public AnalysisWindowTest {
 protected:
-    TestEnvironment env;
-    std::unique_ptr<mainfrm> main = std::make_unique<mainfrm>();
-    FormAnalisi* w = nullptr;
-    RecordingCanvas chart{{1353, 257}, Qt::black, CanvasUnits::spectrum()};
+    AnalysisCharts() : AnalysisWindowTest(&FormAnalisi::output, {1353, 257}, CanvasUnits::spectrum) {}
+    RecordingCanvas& chart = mirror;
 
-    void SetUp() override { open(); }
-    void TearDown() override {
-        if (w) w->output->canvas().setMirror(nullptr);
-        main.reset();
-    }
-    void open() {
-        w = main->formAnalisi.get();
-        w->output->canvas().setMirror(&chart);
-    }
-    void reopen() {
-        w->output->canvas().setMirror(nullptr);
-        main->formAnalisi.close();
-        processEvents();
-        open();
-    }
-    AnalisiState& st() { return w->controller().state(); }
     QString dayPath() { return env.dir() + "/DATA/" + w->TFile->text(); }
-    template <typename T = QWidget>
-    T* find(const char* name) { return findControl<T>(*w, name); }
     void click(const char* name) { QTest::mouseClick(find<QWidget>(name), Qt::LeftButton); }
-    QString text(const char* name) {
-        if (auto* l = w->findChild<QLabel*>(name)) return l->text();
-        return find<QLineEdit>(name)->text();
-    }
     void step() {
         chart.reset();
         click("Command16");
