@@ -2,6 +2,7 @@
 
 #include "app/numbers.h"
 #include "canvas/canvas.h"
+#include "spectrum/readout.h"
 
 #include <algorithm>
 #include <vector>
@@ -41,9 +42,7 @@ ReadOut readOut(QPointF press, std::optional<double> acqSec, int n, std::span<co
     const double x = press.x();
     r.topLeft = QPointF(x + 35.0, press.y() - 50.0);
     if (acqSec && n > 0) r.frequency = num::format(x * *acqSec / n, QStringLiteral("0.0"));
-    const double bin = num::Int(x);
-    if (bin >= 0.0 && bin < double(potenza.size()))
-        r.value = num::format(potenza[size_t(bin)], QStringLiteral("0.000"));
+    r.value = readOutAt(press, potenza).value;  // the bin under the pointer, as the main spectrum shows it
     return r;
 }
 
