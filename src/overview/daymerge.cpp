@@ -6,7 +6,6 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <algorithm>
-#include <cmath>
 #include <map>
 
 namespace {
