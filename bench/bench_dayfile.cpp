@@ -12,10 +12,7 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QString path = daybench::dayFile();
     const int runs = 5;
-    daybench::grepSeconds(path, 1);  // warm the cache
-    const double grep = daybench::grepSeconds(path, runs);
-    std::printf("%s: %.0f MB\n", qPrintable(path), QFileInfo(path).size() / 1e6);
-    daybench::report("grep -c '^#FINE TRASFORMATA'", grep, grep);
+    const double grep = daybench::grepReference(path, runs);
 
     DayIndex index;
     const double load = daybench::median(runs, [&] { index.build(path, {}); });

@@ -80,9 +80,7 @@ int main(int argc, char** argv) {
 
     // Where the time goes, once.
     DaySummaryOptions options;
-    const SpectrogramLayout layout = SpectrogramLayout::forSize(SpectrogramLayout::kDefaultSize);
-    options.columns = layout.plot.width();
-    options.rows = layout.plot.height();
+    fitToPicture(options, SpectrogramLayout::kDefaultSize);
     DaySummary s;
     const double summary = daybench::median(1, [&] { s = summarizeDay(path, options); });
     const double csv = daybench::median(1, [&] { writeBandCsv(s, out.filePath("day.csv")); });

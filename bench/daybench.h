@@ -67,4 +67,14 @@ inline void report(const char* what, double seconds, double grep) {
     std::printf("%-34s %8.3f s   %5.2f x grep\n", what, seconds, seconds / grep);
 }
 
+// The run's reference: warms the cache, times grep `runs` times and prints
+// the file's size and grep's line; returns grep's median seconds.
+inline double grepReference(const QString& path, int runs) {
+    grepSeconds(path, 1);  // warm the cache
+    const double grep = grepSeconds(path, runs);
+    std::printf("%s: %.0f MB\n", qPrintable(path), QFileInfo(path).size() / 1e6);
+    report("grep -c '^#FINE TRASFORMATA'", grep, grep);
+    return grep;
+}
+
 }  // namespace daybench

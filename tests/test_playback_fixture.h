@@ -7,6 +7,7 @@
 #include "playback/playbackcontroller.h"
 #include "testsupport.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -42,6 +43,12 @@ protected:
         plan.signal.sampleRate = 1024;
         plan.seconds = blocks;
         ASSERT_TRUE(daygen::write(dayPath(day), plan));
+    }
+    // DATA/TERRAVIGIL2016-11-21.txt holding exactly `bytes` (lines by hand).
+    static void writeDayBytes(const QByteArray& bytes) {
+        QFile f(dayPath());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
     }
 
     PlaybackPanel* panel() { return w->playback; }

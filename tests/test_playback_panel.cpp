@@ -252,13 +252,10 @@ TEST_F(Panel, ChiudiAndTheMenuEndPlayback) {
 }
 
 TEST_F(Panel, MalformedBlockLineEndsLoad) {
-    QFile f(dayPath());
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("#INIZIO REGISTRAZIONE 21/11/2016 - 10:00:00\r\n 1 \r\n"
-            "#FINE TRASFORMATA 1 Tick 5 (10:00:01:0) - Offset :0\r\n 2 \r\n"
-            "#FINE TRASFORMATA 2 Tick 6 10:00:02:0 - Offset :0\r\n 3 \r\n"
-            "#FINE TRASFORMATA 3 Tick 7 (10:00:03:0) - Offset :0\r\n");
-    f.close();
+    writeDayBytes("#INIZIO REGISTRAZIONE 21/11/2016 - 10:00:00\r\n 1 \r\n"
+                  "#FINE TRASFORMATA 1 Tick 5 (10:00:01:0) - Offset :0\r\n 2 \r\n"
+                  "#FINE TRASFORMATA 2 Tick 6 10:00:02:0 - Offset :0\r\n 3 \r\n"
+                  "#FINE TRASFORMATA 3 Tick 7 (10:00:03:0) - Offset :0\r\n");
     click("Command14");
     EXPECT_EQ(caption("Ltrasformate"), "1");
     EXPECT_EQ(caption("LOrarioFine"), "10:00:01:0");
@@ -280,12 +277,9 @@ TEST_F(Panel, LineInErrorStopsTheReplaySilently) {
         "",                                                   // an empty line
     };
     for (const char* line : bad) {
-        QFile f(dayPath());
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(QByteArray("#INIZIO REGISTRAZIONE 21/11/2016 - 10:00:00\r\n 1 \r\n"
-                           "#FINE TRASFORMATA 1 Tick 5 (10:00:01:0) - Offset :0\r\n 2 \r\n") +
-                line + "\r\n 3 \r\n#FINE TRASFORMATA 3 Tick 7 (10:00:03:0) - Offset :0\r\n");
-        f.close();
+        writeDayBytes(QByteArray("#INIZIO REGISTRAZIONE 21/11/2016 - 10:00:00\r\n 1 \r\n"
+                                 "#FINE TRASFORMATA 1 Tick 5 (10:00:01:0) - Offset :0\r\n 2 \r\n") +
+                      line + "\r\n 3 \r\n#FINE TRASFORMATA 3 Tick 7 (10:00:03:0) - Offset :0\r\n");
         click("Command14");
         ASSERT_TRUE(enabled("Command12")) << line;
         click("Command12");

@@ -2,22 +2,10 @@
 
 #include "app/numbers.h"
 
-#include <limits>
-
 namespace dayformat {
 
 namespace {
 constexpr auto npos = std::string_view::npos;
-
-std::optional<int32_t> wholeNumber(std::string_view s) {
-    if (const auto v = parseInteger(s)) {
-        if (*v < std::numeric_limits<int32_t>::min() || *v > std::numeric_limits<int32_t>::max())
-            return std::nullopt;
-        return int32_t(*v);
-    }
-    if (const auto d = num::toDouble(text(s))) return num::toInt32(*d);
-    return std::nullopt;
-}
 }  // namespace
 
 BlockFields blockFields(std::string_view line) {
@@ -28,7 +16,7 @@ BlockFields blockFields(std::string_view line) {
         std::string_view t = head.substr(tick + 4);
         if (const size_t again = t.find("Tick"); again != npos) t = t.substr(0, again);
         f.tickText = t;
-        f.tick = wholeNumber(t);
+        if (const auto d = parseNumber(t)) f.tick = num::toInt32(*d);
     }
     if (open == npos) return f;
     const std::string_view rest = line.substr(open + 1);

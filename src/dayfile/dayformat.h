@@ -55,24 +55,32 @@ BlockFields blockFields(std::string_view line);
 // following "-" if any, leading blank included. Missing without a "-".
 std::optional<std::string_view> markerTime(std::string_view line);
 
-// A whole number: blanks, an optional sign, digits, blanks; nothing else.
-// The fast path for sample lines, which the recorder writes as integers.
-inline std::optional<int64_t> parseInteger(std::string_view s) {
-    const char* p = s.data();
-    const char* e = p + s.size();
+// Blanks, an optional sign, 1 to 18 digits and blanks from p on (before e):
+// where they end, with the number in `value`; null when they do not form
+// one. parseInteger and the reader's runs of sample lines share it.
+inline const char* scanInteger(const char* p, const char* e, int64_t& value) {
     while (p < e && (*p == ' ' || *p == '\t')) ++p;
     bool neg = false;
     if (p < e && (*p == '-' || *p == '+')) neg = *p++ == '-';
-    if (p == e || *p < '0' || *p > '9') return std::nullopt;
+    if (p == e || *p < '0' || *p > '9') return nullptr;
     int64_t v = 0;
     int digits = 0;
     while (p < e && *p >= '0' && *p <= '9') {
-        if (++digits > 18) return std::nullopt;  // leave huge values to the general reader
+        if (++digits > 18) return nullptr;  // leave huge values to the general reader
         v = v * 10 + (*p++ - '0');
     }
     while (p < e && (*p == ' ' || *p == '\t')) ++p;
-    if (p != e) return std::nullopt;
-    return neg ? -v : v;
+    value = neg ? -v : v;
+    return p;
+}
+
+// A whole number: blanks, an optional sign, digits, blanks; nothing else.
+// The fast path for sample lines, which the recorder writes as integers.
+inline std::optional<int64_t> parseInteger(std::string_view s) {
+    const char* const e = s.data() + s.size();
+    int64_t v = 0;
+    if (scanInteger(s.data(), e, v) != e) return std::nullopt;
+    return v;
 }
 
 // The number in a sample line: the fast integer path, else the user's

@@ -40,8 +40,6 @@ public:
 
     // Entries stored (entry 0 included once a pass has begun).
     int64_t entryCount() const { return int64_t(entries_.size()); }
-    // Entries 1.. (the index's own count of stored markers).
-    int64_t markerEntries() const { return entries_.empty() ? 0 : int64_t(entries_.size()) - 1; }
     bool hasEntry(int64_t k) const { return k >= 0 && k < int64_t(entries_.size()); }
     int64_t entry(int64_t k) const { return hasEntry(k) ? entries_[size_t(k)] : -1; }
 

@@ -6,6 +6,7 @@
 // A line ends at CR LF, LF or a lone CR; the last line of a file may lack
 // its line end. Positions are 0-based byte offsets: pos() is where the next
 // line starts, which is what an index stores for "the line after a marker".
+#include "dayfile/dayformat.h"
 #include "dayfile/recorderlines.h"
 
 #include <QString>
@@ -101,15 +102,9 @@ public:
                 if (n == max) break;
             }
             // Any other whole number, or the last bytes of the buffer.
-            const char* q = p;
-            while (*q == ' ' || *q == '\t') ++q;
-            bool neg = false;
-            if (*q == '-' || *q == '+') neg = *q++ == '-';
-            const char* const digits = q;
-            int64_t v = 0;
-            while (unsigned(*q - '0') < 10u && q - digits < 19) v = v * 10 + (*q++ - '0');
-            if (q == digits || q - digits > 18) break;
-            while (*q == ' ' || *q == '\t') ++q;
+            int64_t v;
+            const char* q = dayformat::scanInteger(p, e, v);
+            if (!q) break;
             if (*q == '\r') {
                 // Whether an LF follows decides where the next line starts.
                 if (++q == e && !eof_) break;
@@ -119,7 +114,6 @@ public:
             } else {
                 break;
             }
-            if (neg) v = -v;
             if (v < lo || v > hi) break;
             out[n++] = T(v);
             last = p;

@@ -23,11 +23,9 @@ struct Fd {
     }
 };
 
-}  // namespace
-
-namespace {
 typedef unsigned char Bytes32 __attribute__((vector_size(32)));
-}
+
+}  // namespace
 
 // LF + CR - (CR followed by LF), 32 bytes at a time: each lane adds 0 or 1
 // per step, so 8-bit lanes are summed out every 255 steps.
@@ -71,14 +69,13 @@ DayScanner::Result DayScanner::scan(const QString& path, bool countLines, const 
                                     const Progress& progress) {
     error_.clear();
     trailing_ = 0;
-    size_ = 0;
     Fd f{::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC)};
     struct stat st {};
     if (f.fd < 0 || ::fstat(f.fd, &st) != 0 || S_ISDIR(st.st_mode)) {
         error_ = systemErrorReason(f.fd < 0 ? errno : EISDIR);
         return Result::Failed;
     }
-    size_ = int64_t(st.st_size);
+    const int64_t size = int64_t(st.st_size);
 
     std::vector<char> buf(std::max<size_t>(readSize_, 1) + kMaxMarker);
     int64_t base = 0;       // file position of buf[0]
@@ -116,7 +113,7 @@ DayScanner::Result DayScanner::scan(const QString& path, bool countLines, const 
                 return Fill::End;
             }
             end += size_t(n);
-            if (progress && !progress(base + int64_t(end), size_)) return Fill::Cancel;
+            if (progress && !progress(base + int64_t(end), size)) return Fill::Cancel;
             return Fill::More;
         }
     };

@@ -43,7 +43,6 @@ public:
     const QString& error() const { return error_; }
     // Lines after the last "#" line (counting only).
     int64_t trailingLines() const { return trailing_; }
-    int64_t fileSize() const { return size_; }
 
     // Lines ended by the bytes p[0..n): LF, lone CR and CR LF count one
     // each. prevCR carries a CR that ended the previous piece across the call.
@@ -53,5 +52,4 @@ private:
     size_t readSize_;
     QString error_;
     int64_t trailing_ = 0;
-    int64_t size_ = 0;
 };

@@ -4,7 +4,6 @@
 
 #include <QSaveFile>
 #include <charconv>
-#include <cmath>
 #include <cstdio>
 
 namespace {

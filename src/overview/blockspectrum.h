@@ -21,15 +21,12 @@ public:
 
     // Transforms samples()[0 … n-1]; power(k) = im² + re² for k = 0 … n/2.
     bool transform(int n);
-    const std::vector<double>& power() const { return power_; }
 
     // After transform(n): out[b] = sum of power(k) over the bins of band b,
     // in increasing k; sums[r] += mean power of the bins of row r (with as
     // many rows as bins, row r is bin r).
     void bandPowers(int n, double* out);
     void addRowMeans(int n, double* sums);
-
-    int rows() const { return rows_; }
 
 private:
     struct Plan {

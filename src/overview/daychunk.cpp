@@ -12,7 +12,6 @@
 namespace {
 
 using dayformat::LineKind;
-constexpr int64_t kHalfDayMs = DaySummary::kDayMs / 2;
 
 bool isSample(double v) { return v >= -32768.0 && v <= 32767.0; }
 
@@ -127,7 +126,7 @@ private:
         b.line = line_;
         b.samples = int32_t(std::min<int64_t>(n_, std::numeric_limits<int32_t>::max()));
         if (stamp >= 0) {
-            if (lastTime_ >= 0 && stamp < lastTime_ - kHalfDayMs) ++day_;
+            if (passedMidnight(lastTime_, stamp)) ++day_;
             lastTime_ = stamp;
             b.timeMs = stamp;
         }

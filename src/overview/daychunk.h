@@ -71,3 +71,9 @@ struct ChunkResult {
 };
 
 ChunkResult readChunk(const ChunkJob& job);
+
+// A block stamped more than half a day before the one before it (-1: none)
+// lies past a midnight. The chunks and their merge count days alike.
+inline bool passedMidnight(int64_t previousMs, int64_t ms) {
+    return previousMs >= 0 && ms < previousMs - DaySummary::kDayMs / 2;
+}

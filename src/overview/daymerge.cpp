@@ -6,12 +6,9 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <algorithm>
-#include <cmath>
 #include <map>
 
 namespace {
-
-constexpr int64_t kHalfDayMs = DaySummary::kDayMs / 2;
 
 // Gaps and the covered stretches. Consecutive blocks whose hole is at most
 // kGapMs count as one covered stretch: the recorder stamps its blocks when
@@ -146,7 +143,7 @@ void mergeChunks(DaySummary& s, std::vector<ChunkResult>& chunks, int columns, i
             b.recording = int32_t(current());
             b.transformed = cb.transformed;
             if (cb.timeMs >= 0) {
-                if (lastTime >= 0 && cb.timeMs < lastTime - kHalfDayMs) ++day;
+                if (passedMidnight(lastTime, cb.timeMs)) ++day;
                 lastTime = cb.timeMs;
                 b.endMs = cb.timeMs + day * DaySummary::kDayMs;
                 if (chunkDay < 0) chunkDay = day - cb.day;

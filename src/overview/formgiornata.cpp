@@ -68,12 +68,9 @@ void FormGiornata::apriGiornata(const QString& path, double sampleRate) {
 
     DaySummaryOptions options;
     options.sampleRate = sampleRate;
-    // One column per pixel of the plot as the window is now, at least the
-    // picture's own: resizing later scales these.
-    const QSize size = Spettrogramma->size().expandedTo(SpectrogramLayout::kDefaultSize);
-    const SpectrogramLayout layout = SpectrogramLayout::forSize(size);
-    options.columns = layout.plot.width();
-    options.rows = layout.plot.height();
+    // The plot as the window is now, at least the picture's own: resizing
+    // later scales these.
+    fitToPicture(options, Spettrogramma->size().expandedTo(SpectrogramLayout::kDefaultSize));
     // Reports of an earlier reading that arrive late are dropped.
     const int reading = ++reading_;
     auto cancel = std::make_shared<std::atomic<bool>>(false);

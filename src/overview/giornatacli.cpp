@@ -76,9 +76,7 @@ int run(const QStringList& args, QTextStream& out, QTextStream& err) {
     }
     if (file.isEmpty()) return bad(QStringLiteral("manca il file giornaliero"));
 
-    const SpectrogramLayout layout = SpectrogramLayout::forSize(SpectrogramLayout::kDefaultSize);
-    options.columns = layout.plot.width();
-    options.rows = layout.plot.height();
+    fitToPicture(options, SpectrogramLayout::kDefaultSize);
     const DaySummary s = summarizeDay(file, options);
     auto unusable = [&](const QString& path, const QString& why) {
         err << kName << ": " << path << ": " << why << '\n';

@@ -61,6 +61,12 @@ SpectrogramLayout SpectrogramLayout::forSize(QSize size) {
     return l;
 }
 
+void fitToPicture(DaySummaryOptions& options, QSize size) {
+    const SpectrogramLayout layout = SpectrogramLayout::forSize(size);
+    options.columns = layout.plot.width();
+    options.rows = layout.plot.height();
+}
+
 int64_t SpectrogramLayout::columnStartMs(int x) const {
     if (x < plot.left() || x > plot.right()) return -1;
     return int64_t(x - plot.left()) * DaySummary::kDayMs / plot.width();

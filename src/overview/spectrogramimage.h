@@ -28,6 +28,10 @@ struct SpectrogramLayout {
     int64_t columnEndMs(int x) const;
 };
 
+// Asks the summary for a picture of `size`: one spectrogram column per
+// pixel column of its plot, one row per pixel row.
+void fitToPicture(DaySummaryOptions& options, QSize size);
+
 // Colour of a column without blocks, and of the page.
 inline const QColor kBlank(255, 255, 255);
 

@@ -3,8 +3,6 @@
 #include "app/numbers.h"
 #include "dayfile/dayformat.h"
 
-#include <limits>
-
 namespace playback {
 
 QString fileName(const QString& anno, const QString& mese, const QString& giorno) {
@@ -23,11 +21,6 @@ namespace {
 
 // Int of the number in a sample line, as a 16-bit sample.
 std::optional<int16_t> sampleValue(std::string_view line) {
-    if (const auto v = dayformat::parseInteger(line)) {
-        if (*v < std::numeric_limits<int16_t>::min() || *v > std::numeric_limits<int16_t>::max())
-            return std::nullopt;
-        return int16_t(*v);
-    }
     if (const auto d = dayformat::parseNumber(line)) return num::toInt16(num::Int(*d));
     return std::nullopt;
 }
