@@ -40,10 +40,7 @@ int main(int argc, char** argv) {
     QDir(dir.path()).mkpath(QStringLiteral("DATA"));
     QFile::link(day, dir.filePath(QStringLiteral("DATA/day24.txt")));
     const int runs = 5;
-    daybench::grepSeconds(day, 1);  // warm the cache
-    const double grep = daybench::grepSeconds(day, runs);
-    std::printf("%s: %.0f MB\n", qPrintable(day), QFileInfo(day).size() / 1e6);
-    daybench::report("grep -c '^#FINE TRASFORMATA'", grep, grep);
+    const double grep = daybench::grepReference(day, runs);
 
     {
         mainfrm main;
