@@ -7,6 +7,8 @@ repo="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$repo"
 bash scripts/install-deps.sh
 cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DTERRAVIGIL_TESTS=OFF >/dev/null
-cmake --build build-release -j2 --target terravigil boardsim
+# The program, the board simulator, the day generator and the day overview's
+# command line: everything README's examples use.
+cmake --build build-release -j2 --target terravigil boardsim daygen terravigil-giornata
 cd "$here"
 exec "$repo/build-release/src/terravigil" "$@"

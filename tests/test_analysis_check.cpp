@@ -153,7 +153,20 @@ std::vector<Case> cases() {
              return d.start().blocks(3, 1000).end().bytes;
          },
          {}, Status::Ok, DataChecker::kOk, "1024", 0, 0, {}},
-        {"EmptyFile", [] { return QByteArray(); }, {}, Status::Ok, DataChecker::kOk, nullptr, 0, 0, {}},
+        // No transform at all is no correct day, whatever else the file holds.
+        {"EmptyFile", [] { return QByteArray(); }, {}, Status::Errors, DataChecker::kNoTransforms, nullptr, 0, 0, {}},
+        {"SamplesWithoutBlockLine", [] { return Day().start().samples(700).end().bytes; }, {}, Status::Errors,
+         DataChecker::kNoTransforms, nullptr, 0, 0, {}},
+        {"RandomBytes",
+         [] {
+             QByteArray b;
+             uint32_t x = 12345;
+             for (int i = 0; i < 300000; ++i) b += char((x = x * 1103515245u + 12345u) >> 24);
+             return b;
+         },
+         {}, Status::Errors, DataChecker::kNoTransforms, nullptr, 0, 0, {}},
+        {"OneLongLine", [] { return QByteArray(3 << 20, 'x'); }, {}, Status::Errors, DataChecker::kNoTransforms, nullptr,
+         0, 0, {}},
     };
 }
 

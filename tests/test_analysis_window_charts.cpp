@@ -245,11 +245,13 @@ TEST_F(AnalysisCharts, CheckDati) {
     }
     EXPECT_TRUE(env.fake().boxes.empty());
 
-    // Missing: red, the text kept, the message box, the timer stopped.
+    // Missing: red, the text kept (cleared already, since it spoke of the
+    // file named before), the message box, the timer stopped.
     w->TimerPlay->start();
     w->TFile->setText("nessuno.txt");
+    EXPECT_EQ(text("LERRORE"), "");
     click("Command3");
-    EXPECT_EQ(text("LERRORE"), "SALTO DATI");
+    EXPECT_EQ(text("LERRORE"), "");
     EXPECT_EQ(red(), QColor(255, 0, 0));
     ASSERT_EQ(env.fake().boxes.size(), 1u);
     EXPECT_EQ(env.fake().boxes[0].title, "File inesistente");

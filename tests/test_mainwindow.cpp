@@ -10,6 +10,7 @@
 #include "meters/formfiltri.h"
 #include "meters/formvumeter.h"
 #include "analysis/formanalisi.h"
+#include "spectrum/readout.h"
 #include "testsupport.h"
 
 #include <QAbstractButton>
@@ -254,7 +255,11 @@ TEST_F(MainWindow, CanvasSizesAndTheSerialFrameCoveringTheGenerator) {
     EXPECT_EQ(find(w, "ipplot")->size(), QSize(1340, 203));
     EXPECT_EQ(find(w, "output")->size(), QSize(1139, 251));
     EXPECT_EQ(find(w, "Picture1")->size(), QSize(769, 5));
-    EXPECT_EQ(find(w, "PInfo")->size(), QSize(137, 47));
+    // The read-out box: 137 x 47, wider where the font needs it to show ten integer digits.
+    EXPECT_EQ(find(w, "PInfo")->height(), 47);
+    EXPECT_GE(find(w, "PInfo")->width(), 137);
+    auto* value = find<QLabel>(w, "LValue");
+    EXPECT_LE(value->fontMetrics().horizontalAdvance(widestFullValue()), value->contentsRect().width());
     // The strip lies along the top edge of the spectrum canvas, 4 pixels further left.
     QWidget* strip = find(w, "Picture1");
     QWidget* out = find(w, "output");

@@ -99,6 +99,10 @@ TEST_F(Panel, PlayReplaysOneBlockPerTickUntilTheEnd) {
     EXPECT_FALSE(ctl().session().isOpen());
     EXPECT_TRUE(w->state.STATOPlayBack);
     EXPECT_EQ(caption("LCampSec"), "333");
+    // The end is said, with the count replayed, on the message line and in the status bar.
+    const QString end = "Fine del file TERRAVIGIL2016-11-21.txt: 3 trasformate riprodotte";
+    EXPECT_EQ(caption("LMSG"), end);
+    EXPECT_TRUE(caption("LStato").contains(end)) << caption("LStato").toStdString();
 }
 
 TEST_F(Panel, StepBackReplaysFromTwoBlocksEarlier) {
@@ -270,7 +274,7 @@ TEST_F(Panel, MalformedBlockLineEndsLoad) {
     EXPECT_FALSE(enabled("Command17"));
 }
 
-TEST_F(Panel, LineInErrorStopsTheReplaySilently) {
+TEST_F(Panel, LineInErrorStopsTheReplayAndSaysWhichLine) {
     const char* bad[] = {
         "#FINE TRASFORMATA 2 Tick 6 (10:00:02:0) - Offset 0",  // no ":" after ")"
         " x1 ",                                               // a sample that is not a number
@@ -289,9 +293,18 @@ TEST_F(Panel, LineInErrorStopsTheReplaySilently) {
         EXPECT_EQ(caption("LOrario"), "10:00:01:0") << line;
         EXPECT_FALSE(w->TimerPlay->isActive()) << line;
         EXPECT_FALSE(ctl().session().isOpen()) << line;
+        EXPECT_EQ(caption("LMSG"), "PlayBack fermato alla riga 5 di TERRAVIGIL2016-11-21.txt: non è un campione")
+            << line;
         EXPECT_TRUE(env.fake().boxes.empty());
         EXPECT_TRUE(env.fake().tones.empty());
     }
+}
+
+TEST_F(Panel, LoadOfADayWithoutTransformsSaysSo) {
+    writeDayBytes("#INIZIO REGISTRAZIONE 21/11/2016 - 10:00:00\r\n 1 \r\n 2 \r\n");
+    click("Command14");
+    EXPECT_EQ(caption("Ltrasformate"), "0");
+    EXPECT_EQ(caption("LMSG"), "Nessuna trasformata in TERRAVIGIL2016-11-21.txt");
 }
 
 TEST_F(Panel, FileThatShrankAfterLoad) {
@@ -305,12 +318,15 @@ TEST_F(Panel, FileThatShrankAfterLoad) {
     EXPECT_EQ(played(), "1");
     EXPECT_FALSE(w->TimerPlay->isActive());
     EXPECT_FALSE(ctl().session().isOpen());
+    EXPECT_EQ(caption("LMSG"), "PlayBack fermato: TERRAVIGIL2016-11-21.txt si è accorciato durante la riproduzione");
+    control<QLabel>("LMSG")->clear();
     // Entry 3 lies beyond the end now: the jump ends like a tick in error.
     setText("TTasformata", "5");
     click("Command13");
     click("Command23");
     EXPECT_EQ(played(), "1");
     EXPECT_FALSE(ctl().session().isOpen());
+    EXPECT_EQ(caption("LMSG"), "PlayBack fermato: TERRAVIGIL2016-11-21.txt si è accorciato dopo il LOAD");
     EXPECT_TRUE(env.fake().tones.empty());
     // Entry 2 is still there.
     setText("TTasformata", "4");
@@ -402,9 +418,29 @@ TEST_F(Panel, PlaybackIsRefusedWhileRecording) {
     }
     EXPECT_TRUE(enabled("Command12"));
     click("Command10");
+    EXPECT_EQ(caption("LMSG"), "") << "the refusal ends with the recording";
     click("Command12");
     EXPECT_TRUE(w->state.STATOPlayBack);
     EXPECT_EQ(played(), "1");
+}
+
+// A message goes when its cause ends; another message is left alone.
+TEST_F(Panel, MessagesEndWithTheirCause) {
+    writeDay(3.5);
+    click("Command14");
+    w->LMSG->setText(mainfrm::kSerialData);
+    click("Command12");  // the samples come from the file now
+    EXPECT_EQ(caption("LMSG"), "");
+
+    click("Command10");  // REGISTRA during playback
+    EXPECT_EQ(caption("LMSG"), "Registrazione non possibile durante il PlayBack!");
+    click("Command17");  // CHIUDI: playback is over
+    EXPECT_EQ(caption("LMSG"), "");
+
+    w->LMSG->setText("Porta aperta");
+    w->PlayBack->trigger();
+    click("Command17");
+    EXPECT_EQ(caption("LMSG"), "Porta aperta");
 }
 
 }  // namespace

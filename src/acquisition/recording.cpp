@@ -42,9 +42,8 @@ void RecordingController::Command10_Click() {
 void RecordingController::start() {
     if (main_.state.STATOPlayBack) {
         // The day file holds what the antenna received on that day only.
-        const QString refusal = QStringLiteral("Registrazione non possibile durante il PlayBack!");
-        main_.LMSG->setText(refusal);
-        main_.reportProblem(refusal);
+        main_.LMSG->setText(mainfrm::kNoRecordingInPlayback);
+        main_.reportProblem(mainfrm::kNoRecordingInPlayback);
         return;
     }
     main_.clearLastingProblem();
@@ -64,6 +63,7 @@ void RecordingController::start() {
 void RecordingController::stop() {
     TimerRegistrazione->stop();
     main_.state.RECORDING = false;
+    main_.clearMessage(mainfrm::kNoPlaybackWhileRecording);
     if (!recorder_.stop(platform().now())) return failed();
     main_.status->hideRecording();
     show(QColor(), QStringLiteral("Registrazione chiusa: ") + recorder_.shownName());

@@ -6,6 +6,7 @@
 #include "app/widgets.h"
 #include "canvas/canvaswidget.h"
 #include "meters/twipgeometry.h"
+#include "spectrum/readout.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -25,7 +26,7 @@ void pair(QWidget* parent, QRadioButton* a, QRadioButton* b) {
 
 void FormAnalisi::buildSignalCanvas() {
     ipplot = new CanvasWidget(QStringLiteral("ipplot"), {20280, 3045}, Qt::black, CanvasUnits::pixels(), this);
-    QFrame* bar = canvasOverlay(ipplot);
+    QFrame* bar = signalBar_ = canvasOverlay(ipplot);
     CAutoScale = make<QRadioButton>(bar, QStringLiteral("CAutoScale"), QStringLiteral("Autoscale"));
     CAutoScale->setChecked(true);
     Option1 = make<QRadioButton>(bar, QStringLiteral("Option1"), QStringLiteral("mV"));
@@ -52,13 +53,18 @@ void FormAnalisi::buildSignalCanvas() {
     g->addWidget(LMinValueData, 1, 3);
     g->addWidget(LVLevel, 0, 4, 2, 1);
     bar->adjustSize();
-    // Bottom right, below the trace's full-scale band.
-    bar->move(ipplot->width() - bar->width() - 2, ipplot->height() - bar->height() - 2);
+}
+
+void FormAnalisi::placeCanvasBars() {
+    // Signal controls bottom right, below the trace's full-scale band; chart
+    // controls top right, above the full-scale line of the charts.
+    signalBar_->move(ipplot->width() - signalBar_->width() - 2, ipplot->height() - signalBar_->height() - 2);
+    chartBar_->move(output->width() - chartBar_->width() - 2, 2);
 }
 
 void FormAnalisi::buildChartCanvas() {
     output = new CanvasWidget(QStringLiteral("output"), {20295, 3855}, Qt::black, CanvasUnits::spectrum(), this);
-    QFrame* bar = canvasOverlay(output);
+    QFrame* bar = chartBar_ = canvasOverlay(output);
     OFFT = make<QRadioButton>(bar, QStringLiteral("OFFT"), QStringLiteral("FFT"));
     Option3 = make<QRadioButton>(bar, QStringLiteral("Option3"), QStringLiteral("Serie"));
     Option3->setChecked(true);
@@ -84,12 +90,13 @@ void FormAnalisi::buildChartCanvas() {
     g->addWidget(ValoreMAxFFT, 1, 2);
     g->addWidget(TMaxValueFFT, 0, 3, 2, 1);
     bar->adjustSize();
-    // Top right, above the full-scale line of the charts.
-    bar->move(output->width() - bar->width() - 2, 2);
 
     // Read-out box: 2055 x 705 twips, pale yellow, hidden until a press.
     PInfo = make<QFrame>(output, QStringLiteral("PInfo"));
-    PInfo->setFixedSize(twipSize(2055, 705));
+    // Wide enough that the value column shows ten integer digits in full.
+    const int valueRoom = QFontMetrics(font()).horizontalAdvance(widestFullValue()) + 8;
+    const QSize design = twipSize(2055, 705);
+    PInfo->setFixedSize(std::max(design.width(), (valueRoom + 4) * 20 / 11 + 1), design.height());
     PInfo->setAutoFillBackground(true);
     PInfo->setStyleSheet(QStringLiteral("#PInfo { background: rgb(255,255,144); border: 1px solid black; }"
                                         " QLabel { color: black; }"));

@@ -1,6 +1,7 @@
 #include "analysis/analisicontroller.h"
 
 #include "analysis/formanalisi.h"
+#include "app/elidedlabel.h"
 #include "app/mainfrm.h"
 #include "app/numbers.h"
 #include "app/platform.h"
@@ -52,6 +53,9 @@ void AnalisiController::connectControls() {
     connect(f_.TimerVisInfo, &QTimer::timeout, this, &AnalisiController::TimerVisInfo_Timer);
     connect(f_.output, &CanvasWidget::pressed, this, [this](QPointF p, Qt::MouseButton) { output_MouseDown(p); });
     connect(f_.TN, &QLineEdit::textChanged, this, [this] { lunghezzaTN(); });
+    connect(f_.TFile, &QLineEdit::textChanged, this, [this] {
+        if (!checking_ && dayPath() != checkedPath_) clearCheck();
+    });
     connect(f_.TNuovoOffSet, &QLineEdit::textChanged, this, [this] { offsetInForce(); });
     fullScaleStore_.setSingleShot(true);
     fullScaleStore_.setInterval(1000);
@@ -65,6 +69,7 @@ void AnalisiController::Form_Load() {
     s_.CancellaGrafico = true;
     loadSettings();
     s_.BandaVisibile.fill(true);
+    showOpenFile();
 }
 
 void AnalisiController::loadSettings() {
@@ -103,11 +108,7 @@ void AnalisiController::Form_Unload() {
     f_.TimerPlay->stop();
     f_.TimerVisInfo->stop();
     if (fullScaleStore_.isActive()) storeFullScale();
-    if (reader_.isOpen()) {
-        reader_.close();
-        s_.ColonnaSerie = 0;
-        s_.CancellaGrafico = true;
-    }
+    if (reader_.isOpen()) closeReader();
 }
 
 void AnalisiController::CPARTI_Click() {
@@ -159,7 +160,7 @@ void AnalisiController::showNotices() {
     if (!readNotice_.isEmpty()) parts << readNotice_;
     if (skipped_ > 0) parts << QStringLiteral("Righe scartate: %1").arg(skipped_);
     f_.LAvvisi->setText(parts.join(QStringLiteral(" - ")));
-    f_.LAvvisi->setToolTip(skipped_ > 0 ? QStringLiteral("Righe che non sono numeri, o marcatori senza i loro campi, "
+    f_.LAvvisi->setDetails(skipped_ > 0 ? QStringLiteral("Righe che non sono numeri, o marcatori senza i loro campi, "
                                                          "saltate dalla lettura; l'ultima al byte %1 del file")
                                               .arg(lastSkippedAt_)
                                         : QString());

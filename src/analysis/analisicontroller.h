@@ -61,9 +61,10 @@ public:
     // Charts, tools and export.
     void Command3_Click();   // "CheckDati"
     void CGiornata_Click();  // "Giornata": the overview of the day in TFile
-    // The transform the overview picked: its index entry `voce`, then one
-    // step, as "Vai Alla trasformata" with voce - 2 (entry 1 included).
-    void vaiAllaVoce(int trasformata, int voce);
+    // The transform the overview of day file `path` picked: its index entry
+    // `voce`, then one step, as "Vai Alla trasformata" with voce - 2 (entry 1
+    // included). The index and the reader are made that file's first.
+    void vaiAllaVoce(const QString& path, int voce);
     void Command8_Click();   // "Nuovo Offset": RichiestaOffset = true
     void Command7_Click();   // "RESET GRAFICO"
     void Command11_Click();  // "SAVE EXCEL (TEST)"
@@ -92,6 +93,18 @@ private:
     // closed); false, with a beep, when there is no such entry or the file
     // ended before it.
     bool posiziona(int64_t k);
+    // "Load" of the day file at path: its index. A reader holding another
+    // file closes it, so that no step or jump reads one file at another's
+    // positions.
+    void caricaIndice(const QString& path);
+    // The reader is done with its file: the next step starts a new pass.
+    void closeReader();
+    // A jump landed on index entry k: the counters and the time box say so.
+    void afterJump(int64_t k);
+    // LOrario's tooltip names the file the reader holds open.
+    void showOpenFile();
+    // A CheckDati result speaks of one file: cleared when another is named or loaded.
+    void clearCheck();
     void showNotices();
     void missingFile();
 
@@ -122,5 +135,6 @@ private:
     QColor coloreTesto_{128, 255, 128};  // output's text colour; white once a grid was drawn
     bool checking_ = false;       // "CheckDati" is running
     bool cancelCheck_ = false;    // "CheckDati" pressed again: stop it
+    QString checkedPath_;         // the file LERRORE speaks of ("" when it shows nothing)
     QTimer fullScaleStore_;       // a chart's full scale waiting to be stored
 };

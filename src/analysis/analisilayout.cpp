@@ -3,6 +3,7 @@
 // swatches on the right.
 #include "analysis/formanalisi.h"
 
+#include "app/elidedlabel.h"
 #include "app/widgets.h"
 #include "meters/twipgeometry.h"
 
@@ -77,7 +78,8 @@ QWidget* FormAnalisi::buildStrip() {
     r->addWidget(Command5 = button(strip, "Command5", "Load"));
     r->addWidget(Command3 = button(strip, "Command3", "CheckDati"));
     r->addWidget(CGiornata = button(strip, "CGiornata", "Giornata"));
-    LERRORE = label(strip, "LERRORE", QString());
+    // Messages never widen the window: what does not fit ends in "…".
+    LERRORE = make<ElidedLabel>(strip, QStringLiteral("LERRORE"));
     QPalette red = LERRORE->palette();  // a palette, so the check can recolour it
     red.setColor(QPalette::WindowText, QColor(255, 0, 0));
     LERRORE->setPalette(red);
@@ -159,7 +161,7 @@ QWidget* FormAnalisi::buildStrip() {
     fo->addWidget(label(FrameOrario, "Label13", QStringLiteral("Secondi")));
     fo->addWidget(Command6 = button(FrameOrario, "Command6", "Scrivi Orario"));
     r->addWidget(FrameOrario);
-    LAvvisi = label(strip, "LAvvisi", QString());
+    LAvvisi = make<ElidedLabel>(strip, QStringLiteral("LAvvisi"));
     LAvvisi->setStyleSheet(QStringLiteral("color: rgb(255,0,0);"));
     r->addWidget(LAvvisi, 1);
     return strip;

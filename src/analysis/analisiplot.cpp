@@ -42,7 +42,9 @@ ReadOut readOut(QPointF press, std::optional<double> acqSec, int n, std::span<co
     const double x = press.x();
     r.topLeft = QPointF(x + 35.0, press.y() - 50.0);
     if (acqSec && n > 0) r.frequency = num::format(x * *acqSec / n, QStringLiteral("0.0"));
-    r.value = readOutAt(press, potenza).value;  // the bin under the pointer, as the main spectrum shows it
+    const ::ReadOut bin = readOutAt(press, potenza);  // the bin under the pointer, as the main spectrum shows it
+    r.value = bin.value;
+    r.number = bin.number;
     return r;
 }
 

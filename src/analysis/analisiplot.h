@@ -29,6 +29,7 @@ struct ReadOut {
     QPointF topLeft;                  // box position, output units
     std::optional<QString> frequency; // nullopt: caption kept
     std::optional<QString> value;     // nullopt: caption kept
+    double number = 0.0;              // the value itself, when there is one
 };
 
 // A press at x bins: the frequency for acqSec samples per second over n

@@ -99,7 +99,11 @@ DataChecker::Outcome DataChecker::check(const QString& path, const Progress& pro
     }
 
     if (lastCorrect) out.acqSec = QString::number(*lastCorrect);
-    if (last.isEmpty()) {
+    if (out.transforms == 0) {
+        // Nothing was checked: an empty or foreign file is no correct day.
+        out.status = Status::Errors;
+        out.message = kNoTransforms;
+    } else if (last.isEmpty()) {
         out.status = Status::Ok;
         out.colour = kGreen;
         out.message = kOk;

@@ -17,8 +17,8 @@
 class DataChecker {
 public:
     enum class Status {
-        Ok,          // every transform correct: green "OK!"
-        Errors,      // red, the last message written
+        Ok,          // at least one transform, every one correct: green "OK!"
+        Errors,      // red, the last message written (or: no transform at all)
         Missing,     // no such file: the window shows its message box and stops TimerPlay
         Unreadable,  // the file could not be read to the end (reason in message)
         Cancelled,   // the progress callback asked to stop
@@ -59,6 +59,7 @@ public:
 
     static inline const QString kOk = QStringLiteral("OK!");
     static inline const QString kGap = QStringLiteral("SALTO DATI");
+    static inline const QString kNoTransforms = QStringLiteral("NESSUNA TRASFORMATA NEL FILE");
     static inline const QString kWrongCount = QStringLiteral("DATI ERRATI SE 1024 o 512 CAMPIONAMENTI:");
     static inline const QColor kRed = QColor(255, 0, 0);
     static inline const QColor kGreen = QColor(0, 127, 0);

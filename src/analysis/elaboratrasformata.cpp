@@ -100,6 +100,7 @@ void AnalisiController::CaricaDati() {
         skipped_ = 0;
         lastSkippedAt_ = -1;
     }
+    if (r.opened || r.endOfFile) showOpenFile();
     if (r.time) f_.LOrario->setText(*r.time);
     if (r.offset) f_.LOffset->setText(*r.offset);
     if (r.blockLines > 0)

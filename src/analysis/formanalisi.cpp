@@ -7,13 +7,18 @@
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
+#include <QResizeEvent>
+#include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
 
 FormAnalisi::FormAnalisi(mainfrm&, QWidget* parent)
     : QWidget(parent), formGiornata([this] {
           auto* w = new FormGiornata;
-          connect(w, &FormGiornata::trasformataScelta, controller_.get(), &AnalisiController::vaiAllaVoce);
+          // The jump reads the day the overview shows, whatever TFile says now.
+          connect(w, &FormGiornata::trasformataScelta, controller_.get(), [this, w](int, int voce) {
+              if (const DaySummary* day = w->riepilogo()) controller_->vaiAllaVoce(day->path, voce);
+          });
           return w;
       }) {
     setObjectName(QStringLiteral("FormAnalisi"));
@@ -34,13 +39,31 @@ FormAnalisi::FormAnalisi(mainfrm&, QWidget* parent)
     top->addWidget(buildSerie(), 0, Qt::AlignTop);
     buildSignalCanvas();
     buildChartCanvas();
-    auto* v = new QVBoxLayout(this);
+    placeCanvasBars();
+    // Everything scrolls in a window smaller than the controls need; above
+    // that the canvases take what the window gains or loses.
+    auto* scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    auto* content = new QWidget;
+    auto* v = new QVBoxLayout(content);
     v->setContentsMargins(4, 4, 4, 4);
     v->setSpacing(4);
     v->addLayout(top);
     v->addWidget(ipplot);
     v->addWidget(output);
-    v->setSizeConstraint(QLayout::SetFixedSize);
+    scroll->setWidget(content);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(scroll);
+    designSize_ = content->sizeHint();
+    resize(designSize_);
+    // The drawings grow step by step and cannot be drawn again: a new size
+    // stretches them, and the next steps draw at the new scale.
+    for (CanvasWidget* c : {ipplot, output}) {
+        c->setKeepsDrawing(true);
+        connect(c, &CanvasWidget::resized, this, &FormAnalisi::placeCanvasBars);
+    }
 
     formGiornata.setAnchor(this);
     controller_ = std::make_unique<AnalisiController>(*this);
@@ -48,6 +71,11 @@ FormAnalisi::FormAnalisi(mainfrm&, QWidget* parent)
 }
 
 FormAnalisi::~FormAnalisi() = default;
+
+void FormAnalisi::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    CanvasWidget::shareGrowth(ipplot, output, e->size() - designSize_);
+}
 
 void FormAnalisi::closeEvent(QCloseEvent* e) {
     controller_->Form_Unload();

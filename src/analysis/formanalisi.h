@@ -13,8 +13,10 @@ class mainfrm;
 class AnalisiController;
 class FormGiornata;
 class CanvasWidget;
+class ElidedLabel;
 class ShapeWidget;
 class QCheckBox;
+class QFrame;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -56,11 +58,11 @@ public:
     QLineEdit* TNuovoOffSet;
     QPushButton* Command8;   // "Nuovo Offset"
     // Lines the reader skipped and a "Load" that stopped early.
-    QLabel* LAvvisi;
+    ElidedLabel* LAvvisi;
     // Tools.
     QPushButton* Command3;   // "CheckDati"
     QPushButton* CGiornata;  // "Giornata": the day overview
-    QLabel* LERRORE;
+    ElidedLabel* LERRORE;
     QPushButton* Command7;   // "RESET GRAFICO"
     QScrollBar* HScroll1;
     QPushButton* Command9;   // "min"
@@ -110,12 +112,20 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
     QWidget* buildStrip();     // the controls across the top, left of "Serie"
     QWidget* buildSerie();     // the frame "Serie"
     void buildSignalCanvas();  // ipplot and its controls
     void buildChartCanvas();   // output, its controls and the read-out box
+    void placeCanvasBars();    // the controls on the canvases, at their corners
+
+    QFrame* signalBar_ = nullptr;
+    QFrame* chartBar_ = nullptr;
+    // The window's size with the canvases at their design size: they take
+    // what the window gains or loses against it.
+    QSize designSize_;
 
     std::unique_ptr<AnalisiController> controller_;
 };

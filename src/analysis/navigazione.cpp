@@ -7,9 +7,11 @@
 #include "app/numbers.h"
 #include "app/platform.h"
 #include "canvas/canvaswidget.h"
+#include "spectrum/readout.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -22,7 +24,9 @@ namespace {
 constexpr int kLoadRefreshMs = 50;
 }  // namespace
 
-void AnalisiController::Command5_Click() {
+void AnalisiController::Command5_Click() { caricaIndice(dayPath()); }
+
+void AnalisiController::caricaIndice(const QString& path) {
     if (loading_) return;  // its button is disabled meanwhile; a second pass never nests
     f_.Ltrasformate->setText(QStringLiteral("0"));
     f_.LtrasformateAnalizzate->setText(QStringLiteral("0"));
@@ -31,8 +35,9 @@ void AnalisiController::Command5_Click() {
     f_.LOrarioInizio->clear();
     s_.SaltaDisegno = true;
     loadNotice_.clear();
+    if (reader_.isOpen() && reader_.path() != path) closeReader();
+    if (path != checkedPath_) clearCheck();
 
-    const QString path = dayPath();
     if (!EsisteFile(path)) {
         index_.clear();
         indexedPath_.clear();
@@ -83,8 +88,7 @@ void AnalisiController::Command22_Click() {
     const int64_t k = back ? *back : -1;
     if (!posiziona(k)) return;
     s_.LetturaAllineata = true;
-    f_.LtrasformateAnalizzate->setText(QString::number(k));
-    ElaboraTrasformata();
+    afterJump(k);
 }
 
 void AnalisiController::Command23_Click() {
@@ -92,17 +96,34 @@ void AnalisiController::Command23_Click() {
     const auto whole = t && *t >= 0 ? num::toInt32(*t) : std::nullopt;
     const int64_t k = whole ? int64_t(*whole) + 2 : -1;
     if (!posiziona(k)) return;
+    afterJump(k);
+}
+
+void AnalisiController::vaiAllaVoce(const QString& path, int voce) {
+    if (loading_ || stepping_) return;
+    if (indexedPath_ != path || index_.entryCount() == 0) caricaIndice(path);
+    if (!posiziona(voce)) return;
+    afterJump(voce);
+}
+
+void AnalisiController::afterJump(int64_t k) {
     f_.LtrasformateAnalizzate->setText(QString::number(k));
+    // A step shows the time of the block line it reads first, and a jump
+    // lands just after that line: show it now, not one step late.
+    if (const auto t = reader_.markerTimeBefore(index_.entry(k))) f_.LOrario->setText(*t);
     ElaboraTrasformata();
 }
 
-void AnalisiController::vaiAllaVoce(int, int voce) {
-    if (loading_ || stepping_) return;
-    // The overview read the file named now; the index must be that file's.
-    if (indexedPath_ != dayPath() || index_.entryCount() == 0) Command5_Click();
-    if (!posiziona(voce)) return;
-    f_.LtrasformateAnalizzate->setText(QString::number(voce));
-    ElaboraTrasformata();
+void AnalisiController::closeReader() {
+    reader_.close();
+    s_.ColonnaSerie = 0;
+    s_.CancellaGrafico = true;
+    showOpenFile();
+}
+
+void AnalisiController::showOpenFile() {
+    f_.LOrario->setToolTip(reader_.isOpen() ? QStringLiteral("File aperto: ") + QFileInfo(reader_.path()).fileName()
+                                            : QStringLiteral("Nessun file aperto"));
 }
 
 bool AnalisiController::posiziona(int64_t k) {
@@ -111,9 +132,11 @@ bool AnalisiController::posiziona(int64_t k) {
         platform().beep(220, 200);
         return false;
     }
+    // The index belongs to one file: the reader must hold that one.
+    if (reader_.isOpen() && reader_.path() != indexedPath_) closeReader();
     const bool wasOpen = reader_.isOpen();
     if (!wasOpen) {
-        const QString path = dayPath();
+        const QString& path = indexedPath_;
         if (!EsisteFile(path)) {
             missingFile();
             return false;
@@ -125,10 +148,11 @@ bool AnalisiController::posiziona(int64_t k) {
         }
         skipped_ = 0;
         lastSkippedAt_ = -1;
+        showOpenFile();
     }
     if (!reader_.seek(index_.entry(k))) {
         // The file is shorter than when it was indexed.
-        if (!wasOpen) reader_.close();
+        if (!wasOpen) closeReader();
         platform().beep(220, 200);
         return false;
     }
@@ -146,7 +170,13 @@ void AnalisiController::output_MouseDown(QPointF position) {
     f_.PInfo->show();
     f_.PInfo->raise();
     if (r.frequency) f_.LFrq->setText(*r.frequency);
-    if (r.value) f_.LValue->setText(*r.value);
+    if (r.value) {
+        // As the main window's box: beyond ten digits the exponent form, whole in the tooltip.
+        const QFontMetrics fm(f_.LValue->font());
+        f_.LValue->setText(fitReadOutValue(r.number, *r.value, f_.LValue->contentsRect().width(),
+                                           [&fm](const QString& t) { return fm.horizontalAdvance(t); }));
+        f_.LValue->setToolTip(*r.value);
+    }
 }
 
 void AnalisiController::TimerVisInfo_Timer() {

@@ -5,6 +5,7 @@
 #include "analysis/datachecker.h"
 #include "analysis/formanalisi.h"
 #include "analysis/workbook.h"
+#include "app/elidedlabel.h"
 #include "app/platform.h"
 #include "overview/formgiornata.h"
 
@@ -57,7 +58,8 @@ void AnalisiController::Command3_Click() {
         return !cancelCheck_ && !closing_;
     };
     // Its own handle: the reader's position is never moved.
-    const DataChecker::Outcome out = DataChecker().check(dayPath(), progress);
+    checkedPath_ = dayPath();
+    const DataChecker::Outcome out = DataChecker().check(checkedPath_, progress);
     checking_ = false;
     setTextColour(f_.LERRORE, out.colour);
     if (out.status == DataChecker::Status::Missing) {
@@ -65,8 +67,14 @@ void AnalisiController::Command3_Click() {
         return;
     }
     if (!out.message.isEmpty()) f_.LERRORE->setText(out.message);
-    f_.LERRORE->setToolTip(out.details());
+    f_.LERRORE->setDetails(out.details());
     if (out.acqSec) f_.TAcqSec->setText(*out.acqSec);
+}
+
+void AnalisiController::clearCheck() {
+    checkedPath_.clear();
+    f_.LERRORE->clear();
+    f_.LERRORE->setDetails(QString());
 }
 
 void AnalisiController::Command8_Click() { s_.RichiestaOffset = true; }

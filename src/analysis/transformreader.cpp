@@ -3,12 +3,46 @@
 #include "app/numbers.h"
 #include "dayfile/dayformat.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 
 using dayformat::LineKind;
 
-bool TransformReader::open(const QString& path) { return reader_.open(path); }
+bool TransformReader::open(const QString& path) {
+    path_.clear();
+    if (!reader_.open(path)) return false;
+    path_ = path;
+    return true;
+}
+
+void TransformReader::close() {
+    reader_.close();
+    path_.clear();
+}
+
+std::optional<QString> TransformReader::markerTimeBefore(int64_t pos) const {
+    // Marker lines are short: the last 256 bytes before pos hold the whole line.
+    constexpr int64_t kLookBack = 256;
+    QFile file(path_);
+    if (path_.isEmpty() || pos <= 0 || !file.open(QIODevice::ReadOnly) || !file.seek(std::max<int64_t>(0, pos - kLookBack)))
+        return std::nullopt;
+    const QByteArray tail = file.read(std::min(pos, kLookBack));
+    std::string_view bytes(tail.constData(), size_t(tail.size()));
+    while (!bytes.empty() && (bytes.back() == '\n' || bytes.back() == '\r')) bytes.remove_suffix(1);
+    const size_t start = bytes.find_last_of("\r\n");
+    const std::string_view line = start == std::string_view::npos ? bytes : bytes.substr(start + 1);
+    switch (dayformat::classify(line)) {
+    case LineKind::BlockEnd:
+        if (const auto t = dayformat::blockFields(line).time) return dayformat::text(*t);
+        return std::nullopt;
+    case LineKind::RecordingStart:
+        if (const auto t = dayformat::markerTime(line)) return dayformat::text(*t).trimmed();
+        return std::nullopt;
+    default:
+        return std::nullopt;
+    }
+}
 
 TransformReader::Result TransformReader::CaricaDati(const QString& path, const Arrays& a, int n,
                                                     double offset, bool aligned) {
@@ -18,7 +52,7 @@ TransformReader::Result TransformReader::CaricaDati(const QString& path, const A
             r.missing = true;
             return r;
         }
-        if (!reader_.open(path)) {
+        if (!open(path)) {
             r.openError = reader_.error();
             return r;
         }
@@ -39,7 +73,7 @@ TransformReader::Result TransformReader::CaricaDati(const QString& path, const A
         if (!reader_.next(line)) {
             // The day is over: the next call starts it again from its first line.
             if (reader_.failed()) r.readError = reader_.error();
-            reader_.close();
+            close();
             r.endOfFile = true;
             return r;
         }

@@ -42,9 +42,11 @@ public:
     };
 
     bool isOpen() const { return reader_.isOpen(); }
+    // The day file held open ("" when none): an index applies only to it.
+    const QString& path() const { return path_; }
     // Opens the day file at its first line; false with the reason in error().
     bool open(const QString& path);
-    void close() { reader_.close(); }
+    void close();
     const QString& error() const { return reader_.error(); }
     // The next call starts at byte position pos; false when the file is not
     // open or pos lies beyond its end (the file shrank).
@@ -54,6 +56,13 @@ public:
     // open), adding offset to every sample.
     Result CaricaDati(const QString& path, const Arrays& a, int n, double offset, bool aligned);
 
+    // The time of the marker line that ends just before byte pos of the open
+    // file (a block line's time stamp, or a start line's time): what a step
+    // from pos shows once it has read that line. Read with a handle of its
+    // own; the reader's position is not moved.
+    std::optional<QString> markerTimeBefore(int64_t pos) const;
+
 private:
     DayReader reader_;
+    QString path_;
 };

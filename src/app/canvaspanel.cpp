@@ -2,6 +2,7 @@
 
 #include "app/widgets.h"
 #include "canvas/canvaswidget.h"
+#include "spectrum/readout.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -100,7 +101,9 @@ CanvasPanel::CanvasPanel(QWidget* parent) : QFrame(parent) {
 
     // Read-out box: 2055 x 705 twips, light yellow, hidden until a press.
     PInfo = make<QFrame>(output, QStringLiteral("PInfo"));
-    PInfo->setFixedSize(int(std::lround(2055 / t)), int(std::lround(705 / t)));
+    // Wide enough that the value column shows ten integer digits in full.
+    const int valueRoom = QFontMetrics(font()).horizontalAdvance(widestFullValue()) + 8;
+    PInfo->setFixedSize(std::max(int(std::lround(2055 / t)), 2 * (valueRoom + 4)), int(std::lround(705 / t)));
     PInfo->setAutoFillBackground(true);
     PInfo->setStyleSheet(QStringLiteral("#PInfo { background: rgb(255,255,144); } QLabel { color: black; }"));
     Shape1 = make<ShapeWidget>(PInfo, QStringLiteral("Shape1"));
@@ -149,16 +152,7 @@ void CanvasPanel::holdRepaints(bool hold) {
 
 void CanvasPanel::setGrowth(QSize d) {
     // Never below three fifths of the design size: past that the window scrolls.
-    auto grown = [](CanvasWidget* c, int dw, int dh) {
-        const QSize s = c->designSize();
-        return QSize(std::max(s.width() + dw, s.width() * 3 / 5), std::max(s.height() + dh, s.height() * 3 / 5));
-    };
-    // The extra height is shared in proportion to the design heights.
-    const int hs = ipplot->designSize().height();
-    const int ho = output->designSize().height();
-    const int dySignal = int(std::lround(double(d.height()) * hs / (hs + ho)));
-    ipplot->setDisplaySize(grown(ipplot, d.width(), dySignal));
-    output->setDisplaySize(grown(output, d.width(), d.height() - dySignal));
+    CanvasWidget::shareGrowth(ipplot, output, d);
     // The filter strip stretches with the spectrum's bins.
     const double sx = double(output->width()) / output->designSize().width();
     Picture1->setDisplaySize({int(std::lround(Picture1->designSize().width() * sx)), Picture1->designSize().height()});

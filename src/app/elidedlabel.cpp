@@ -28,12 +28,24 @@ QString ElidedLabel::shownText(int width) const {
     return fontMetrics().elidedText(head, Qt::ElideRight, width);
 }
 
+void ElidedLabel::setDetails(const QString& details) {
+    details_ = details;
+    updateToolTip(shownText(contentsRect().width()));
+}
+
+void ElidedLabel::updateToolTip(const QString& shown) {
+    const QString full = text();
+    QStringList parts;
+    if (shown != full) parts << full.left(kMeasured);
+    if (!details_.isEmpty()) parts << details_;
+    const QString tip = parts.join(u'\n');
+    if (toolTip() != tip) setToolTip(tip);
+}
+
 void ElidedLabel::paintEvent(QPaintEvent*) {
     const QRect r = contentsRect();
     const QString shown = shownText(r.width());
-    const QString full = text();
-    const QString tip = shown == full ? QString() : full.left(kMeasured);
-    if (toolTip() != tip) setToolTip(tip);
+    updateToolTip(shown);
     QPainter p(this);
     style()->drawItemText(&p, r, int(alignment()) | Qt::TextSingleLine, palette(), isEnabled(), shown,
                           foregroundRole());

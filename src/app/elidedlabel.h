@@ -8,6 +8,9 @@ class ElidedLabel : public QLabel {
 public:
     explicit ElidedLabel(QWidget* parent = nullptr);
 
+    // More to read under the whole text in the tooltip ("" for none).
+    void setDetails(const QString& details);
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -17,4 +20,8 @@ protected:
 private:
     // The text as shown in a width of `width` pixels.
     QString shownText(int width) const;
+    // The whole text when it does not show whole, then the details.
+    void updateToolTip(const QString& shown);
+
+    QString details_;
 };

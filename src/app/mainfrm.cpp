@@ -1,4 +1,5 @@
 #include "app/mainfrm.h"
+#include "app/windowplace.h"
 
 #include "acquisition/seriallink.h"
 #include "analysis/formanalisi.h"
@@ -81,6 +82,11 @@ mainfrm::mainfrm(QWidget* parent)
     if (const QString why = SettingsStore::instance().readError(); !why.isEmpty())
         reportProblem(QStringLiteral("Impostazioni non leggibili da ") + SettingsStore::instance().filePath() +
                       QStringLiteral(" (") + why + QStringLiteral("): in uso i valori predefiniti"));
+    else if (SettingsStore& store = SettingsStore::instance(); store.damaged())
+        reportProblem(QStringLiteral("Impostazioni danneggiate in ") + store.filePath() +
+                      QStringLiteral(": in uso i valori predefiniti; ") +
+                      (store.keepDamagedCopy() ? QStringLiteral("il file originale è conservato in ") + store.damagedCopyPath()
+                                               : QStringLiteral("impossibile conservarne una copia: ") + store.error()));
 }
 
 mainfrm::~mainfrm() {
@@ -229,7 +235,7 @@ void mainfrm::btn_generate_Click() {
             simulation->addToSignal(*component);
         } else {
             Segnale().setAmplitude(1.0);
-            LMSG->setText(QStringLiteral("Acquisizione dati da seriale!"));
+            LMSG->setText(kSerialData);
         }
     }
     redrawSignal();
@@ -248,6 +254,10 @@ void mainfrm::redrawSignal() {
 }
 
 void mainfrm::reportProblem(const QString& text) { status->reportProblem(text); }
+
+void mainfrm::clearMessage(const QString& text) {
+    if (LMSG->text() == text) LMSG->clear();
+}
 void mainfrm::reportLastingProblem(const QString& text) { status->setLastingProblem(text); }
 void mainfrm::clearLastingProblem() { status->clearLastingProblem(); }
 
@@ -308,6 +318,12 @@ void mainfrm::changeEvent(QEvent* e) {
 void mainfrm::showEvent(QShowEvent* e) {
     QMainWindow::showEvent(e);
     redrawSignal();
+    // The window manager frames the window after it is shown: a window
+    // fitted before its first show is fitted again with the real title bar.
+    if (fitOnFirstShow_) {
+        fitOnFirstShow_ = false;
+        QTimer::singleShot(300, this, &mainfrm::fitScreen);
+    }
 }
 
 void mainfrm::resizeEvent(QResizeEvent* e) {
@@ -317,5 +333,12 @@ void mainfrm::resizeEvent(QResizeEvent* e) {
 }
 
 void mainfrm::fitScreen() {
-    if (const QScreen* s = screen()) resize(size().boundedTo(s->availableGeometry().size()));
+    // The whole frame, title bar included, inside the screen's free area.
+    fitOnFirstShow_ = !isVisible();
+    if (const QScreen* s = screen()) {
+        const QRect area = s->availableGeometry();
+        const QMargins frame = windowplace::frameMargins(this);
+        resize(windowplace::fitFrame(size(), frame, area));
+        move(windowplace::inside(geometry().marginsAdded(frame), area).topLeft());  // the frame's corner
+    }
 }

@@ -44,7 +44,9 @@ public:
     // The size the window opens at; its canvases have their design size
     // there, and take whatever the window gains or loses against it.
     static constexpr QSize kDefaultSize{1366, 740};
-    // Shrinks the window to its screen's free area when that is smaller.
+    // Shrinks and moves the window so that its whole frame lies in its
+    // screen's free area; called before the first show, it runs again once
+    // the window manager has framed the window.
     void fitScreen();
 
     AppState state;
@@ -105,6 +107,13 @@ public:
     // Problems for the user in the status bar: shown for at least 10 s, or
     // (lasting) until cleared, as a recording failure until the next start.
     void reportProblem(const QString& text);
+    // Messages whose cause can end: each is cleared from LMSG by clearMessage
+    // when its cause ends, so that none outlives it.
+    static inline const QString kSerialData = QStringLiteral("Acquisizione dati da seriale!");
+    static inline const QString kNoRecordingInPlayback = QStringLiteral("Registrazione non possibile durante il PlayBack!");
+    static inline const QString kNoPlaybackWhileRecording = QStringLiteral("PlayBack non possibile durante la registrazione!");
+    // Clears LMSG when it still shows `text`.
+    void clearMessage(const QString& text);
     void reportLastingProblem(const QString& text);
     void clearLastingProblem();
 
@@ -133,6 +142,7 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
+    bool fitOnFirstShow_ = false;  // fitScreen before the first show: again once framed
     void buildControls();
     void buildMenu();
     void Form_Load();

@@ -97,8 +97,29 @@ void SettingsStore::unload() {
     entries_.clear();
     index_.clear();
     damaged_.clear();
+    damagedKept_ = false;
     readError_.clear();
     error_.clear();
+}
+
+bool SettingsStore::keepDamagedCopy() {
+    load();
+    if (state_ != State::Damaged || damagedKept_) return true;
+    QString why;
+    if (!files_->write(damagedCopyPath(), damaged_, why)) {
+        error_ = QStringLiteral("il file è danneggiato e non se ne può conservare una copia in ") + damagedCopyPath() +
+                 QStringLiteral(" (") + why + u')';
+        return false;
+    }
+    // The copy is as private as the original was.
+    QFile::setPermissions(damagedCopyPath(), QFile::permissions(path_));
+    damagedKept_ = true;
+    return true;
+}
+
+bool SettingsStore::damaged() const {
+    load();
+    return state_ == State::Damaged;
 }
 
 QString SettingsStore::readError() const {
@@ -175,15 +196,8 @@ bool SettingsStore::save(const QString&, const QString& section, const Values& v
                  QStringLiteral("), quindi non viene sostituito");
         return false;
     }
-    if (state_ == State::Damaged) {
-        // Keep what the user had before it is replaced.
-        QString why;
-        if (!files_->write(path_ + QStringLiteral(".damaged"), damaged_, why)) {
-            error_ = QStringLiteral("il file è danneggiato e non se ne può conservare una copia in ") + path_ +
-                     QStringLiteral(".damaged (") + why + u')';
-            return false;
-        }
-    }
+    // Keep what the user had before it is replaced.
+    if (!keepDamagedCopy()) return false;
     // Changes are undone when the file cannot be written, so memory keeps
     // matching the file.
     struct Undo {

@@ -44,6 +44,14 @@ public:
 
     // Why the last save failed, in Italian; empty after a successful one.
     const QString& error() const { return error_; }
+    // The file exists but is not a settings file: defaults are in use, and
+    // it is kept as damagedCopyPath() (same permissions) before anything
+    // replaces it: at the first save, or now by keepDamagedCopy().
+    bool damaged() const;
+    // True when there is nothing to keep or the copy was written; false
+    // with the reason in error().
+    bool keepDamagedCopy();
+    QString damagedCopyPath() const { return path_ + QStringLiteral(".damaged"); }
     // Why the file could not be read when it exists but is unreadable; empty otherwise.
     QString readError() const;
 
@@ -71,6 +79,7 @@ private:
     mutable std::vector<Entry> entries_;
     mutable QHash<Name, size_t> index_;
     mutable QByteArray damaged_;  // a damaged file's bytes, kept aside by the next save
+    bool damagedKept_ = false;    // ... or already kept
     mutable QString readError_;
 };
 

@@ -6,6 +6,8 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QScreen>
+#include <QScrollArea>
+#include <QVBoxLayout>
 #include <QStringList>
 #include <QWidget>
 #include <algorithm>
@@ -90,6 +92,37 @@ void place(QWidget* window, const QWidget* anchor) {
         return;
     }
     window->setGeometry(outer.marginsRemoved(frame));
+}
+
+void scrollWhenCut(QWidget* window) {
+    const QSize design = window->size();
+    auto* page = new QWidget;
+    page->setFixedSize(design);
+    for (QObject* o : window->children())
+        if (auto* w = qobject_cast<QWidget*>(o); w && !w->isWindow()) w->setParent(page);
+    auto* scroll = new QScrollArea(window);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(page);
+    auto* layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scroll);
+    window->setMinimumSize(200, 150);
+    window->setMaximumSize(design);
+    window->resize(design);
+}
+
+QSize fitFrame(QSize size, const QMargins& frame, const QRect& screen) {
+    return size.boundedTo(screen.size().shrunkBy(frame));
+}
+
+QMargins frameMargins(const QWidget* window) {
+    const QRect inner = window->geometry(), outer = window->frameGeometry();
+    const QMargins own(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                       outer.bottom() - inner.bottom());
+    // Before the window manager framed it, a title bar of this height is
+    // what most desktops add.
+    constexpr int kTypicalTitleBar = 32;
+    return own.isNull() && !window->isVisible() ? QMargins(0, kTypicalTitleBar, 0, 0) : own;
 }
 
 void keepOnClose(QWidget* window) { window->installEventFilter(new Keeper(window)); }

@@ -29,6 +29,18 @@ std::optional<QRect> fromText(const QString& text);
 // Failures of the settings store are silent: the window opens beside the
 // main window and nothing is kept.
 void place(QWidget* window, const QWidget* anchor);
+
+// For a window of fixed size that small screens cannot hold whole: its
+// controls move, unchanged, into a scroll area, and the window may shrink
+// below its design size (never grow above it). Call once it is built.
+void scrollWhenCut(QWidget* window);
+
+// A window's client area of `size` whose frame has `frame` margins, made to
+// fit `screen` (the free area): the client size it may have there.
+QSize fitFrame(QSize size, const QMargins& frame, const QRect& screen);
+// The margins of `window`'s frame: its own once the window manager has
+// framed it, else those of a typical title bar.
+QMargins frameMargins(const QWidget* window);
 void keepOnClose(QWidget* window);
 
 }  // namespace windowplace

@@ -133,6 +133,15 @@ void ImageCanvas::resized() {
     backgrounds_.clear();
 }
 
+void ImageCanvas::drawStretched(const QImage& picture) {
+    flushLines();
+    QPainter local;
+    if (!batchPainter_) local.begin(&image_);
+    QPainter& p = batchPainter_ ? *batchPainter_ : local;
+    p.drawImage(QRect(QPoint(0, 0), image_.size()), picture);
+    changed();
+}
+
 void ImageCanvas::changed() {
     if (batchPainter_) dirty_ = true;
     else if (onChange_) onChange_();

@@ -122,6 +122,9 @@ public:
     const QImage& image() const;
     // Called after every change of the image (the widget schedules a repaint).
     void setOnChange(std::function<void()> f) { onChange_ = std::move(f); }
+    // Draws `picture` stretched over the whole canvas: a drawing that can
+    // only be kept, not drawn again, follows a new size this way.
+    void drawStretched(const QImage& picture);
 
 protected:
     void batchBegun() override;

@@ -2,6 +2,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 
 CanvasWidget::CanvasWidget(const QString& name, QSizeF sizeTwips, QColor background,
@@ -24,8 +25,22 @@ void CanvasWidget::setDisplaySize(QSize px) {
     setFixedSize(px);
     const double sx = double(px.width()) / design_.width();
     const double sy = double(px.height()) / design_.height();
+    const QImage kept = keepsDrawing_ ? canvas_->image().copy() : QImage();
     canvas_->resize(px, {designUnits_.x * sx, designUnits_.y * sy});
+    if (keepsDrawing_) canvas_->drawStretched(kept);
     emit resized();
+}
+
+void CanvasWidget::shareGrowth(CanvasWidget* upper, CanvasWidget* lower, QSize d) {
+    auto grown = [](CanvasWidget* c, int dw, int dh) {
+        const QSize s = c->designSize();
+        return QSize(std::max(s.width() + dw, s.width() * 3 / 5), std::max(s.height() + dh, s.height() * 3 / 5));
+    };
+    const int hu = upper->designSize().height();
+    const int hl = lower->designSize().height();
+    const int dyUpper = int(std::lround(double(d.height()) * hu / (hu + hl)));
+    upper->setDisplaySize(grown(upper, d.width(), dyUpper));
+    lower->setDisplaySize(grown(lower, d.width(), d.height() - dyUpper));
 }
 
 void CanvasWidget::holdRepaints(bool hold) {

@@ -22,6 +22,15 @@ public:
     // units scale with it, so a drawing in units covers the same part of the
     // canvas. Emits resized() (the drawing is erased) when the size changed.
     void setDisplaySize(QSize px);
+    // A canvas whose drawing grows over time and cannot be drawn again keeps
+    // it, stretched, across setDisplaySize.
+    void setKeepsDrawing(bool keep) { keepsDrawing_ = keep; }
+
+    // The display sizes of two canvases stacked in a window `d` pixels larger
+    // (or smaller) than its design size: both take the width, the height is
+    // shared in proportion to their design heights, and neither goes below
+    // three fifths of its design size.
+    static void shareGrowth(CanvasWidget* upper, CanvasWidget* lower, QSize d);
 
     // While held, changes of the image are shown only when the hold ends
     // (the block cycle shows its canvases once, at its end).
@@ -43,6 +52,7 @@ private:
     std::unique_ptr<ImageCanvas> canvas_;
     QSize design_;
     CanvasUnits designUnits_;
+    bool keepsDrawing_ = false;
     bool held_ = false;
     bool pending_ = false;
 };

@@ -49,7 +49,14 @@ int64_t DayReader::fileSize() const {
 }
 
 bool DayReader::seek(int64_t pos, int64_t limit) {
-    if (fd_ < 0 || pos < 0 || pos > fileSize()) return false;
+    if (fd_ < 0) {
+        error_ = QStringLiteral("file non aperto");
+        return false;
+    }
+    if (pos < 0 || pos > fileSize()) {
+        error_ = kShrunk;
+        return false;
+    }
     offset_ = pos;
     begin_ = end_ = 0;
     buf_[0] = 0;
@@ -78,6 +85,8 @@ bool DayReader::fill() {
         const ssize_t n = ::pread(fd_, buf_.data() + end_, want, offset_ + int64_t(end_));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) error_ = systemErrorReason(errno);
+        // A limit past the end was set when the file was longer.
+        else if (n == 0 && limit_ >= 0) error_ = kShrunk;
         if (n <= 0) {
             eof_ = true;
             return false;

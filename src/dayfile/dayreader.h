@@ -19,6 +19,9 @@ public:
     // Longer lines are cut to this length (the rest is skipped): no line the
     // program writes comes near it, and junk must not grow the buffer.
     static constexpr size_t kMaxLine = 64 * 1024;
+    // The reason given when the file ends before a position or limit that
+    // it reached earlier.
+    static inline const QString kShrunk = QStringLiteral("il file si è accorciato durante la lettura");
 
     explicit DayReader(size_t bufferSize = 1 << 20);
     ~DayReader();

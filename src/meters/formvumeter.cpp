@@ -2,6 +2,7 @@
 
 #include "app/mainfrm.h"
 #include "app/widgets.h"
+#include "app/windowplace.h"
 #include "canvas/canvaswidget.h"
 #include "meters/meterframe.h"
 #include "meters/meters.h"
@@ -47,6 +48,8 @@ FormVuMeter::FormVuMeter(mainfrm& main, QWidget* parent) : QWidget(parent), main
     connect(Command1, &QPushButton::clicked, this, &FormVuMeter::Command1_Click);
     connect(frame, &MeterFrame::valueClicked, this, &FormVuMeter::LValue_Click);
     Form_Load();
+    // Taller than a 1280x720 screen's free area under a title bar.
+    windowplace::scrollWhenCut(this);
 }
 
 void FormVuMeter::Form_Load() {

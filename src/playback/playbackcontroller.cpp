@@ -56,11 +56,31 @@ QString PlaybackController::openFailure(const QString& name, const QString& path
 
 bool PlaybackController::refusedWhileRecording() {
     if (!main_.state.RECORDING) return false;
-    tell(QStringLiteral("PlayBack non possibile durante la registrazione!"));
+    tell(mainfrm::kNoPlaybackWhileRecording);
     return true;
 }
 
 void PlaybackController::tell(const QString& text) { main_.LMSG->setText(text); }
+
+void PlaybackController::report(const QString& text) {
+    tell(text);
+    main_.reportProblem(text);
+}
+
+QString PlaybackController::stopText(const PlaybackSession::Stop& stop) const {
+    const QString name = QFileInfo(loadedName_).fileName();
+    switch (stop.why) {
+    case PlaybackSession::Stop::Why::EndOfFile:
+        return QStringLiteral("Fine del file %1: %2 trasformate riprodotte").arg(name).arg(played_);
+    case PlaybackSession::Stop::Why::Shrunk:
+        return QStringLiteral("PlayBack fermato: %1 si è accorciato durante la riproduzione").arg(name);
+    case PlaybackSession::Stop::Why::BadLine:
+        return QStringLiteral("PlayBack fermato alla riga %1 di %2: non è un campione").arg(stop.line).arg(name);
+    case PlaybackSession::Stop::Why::ReadError:
+        return QStringLiteral("PlayBack fermato: errore di lettura di %1 (%2)").arg(name, stop.error);
+    }
+    return {};
+}
 
 void PlaybackController::setPlayed(int64_t n) {
     played_ = n;
@@ -73,6 +93,12 @@ void PlaybackController::showIndex() {
     p->Ltrasformate->setText(QString::number(index.blocks()));
     p->LOrarioInizio->setText(index.startTime());
     p->LOrarioFine->setText(index.endTime());
+}
+
+void PlaybackController::startReplay() {
+    main_.state.STATOPlayBack = true;
+    // The samples now come from the file.
+    main_.clearMessage(mainfrm::kSerialData);
 }
 
 void PlaybackController::stopReplay() {
@@ -123,6 +149,8 @@ void PlaybackController::Command14_Click() {
         return;
     }
     showIndex();
+    if (outcome == DayIndex::Outcome::Completed && session_.index().blocks() == 0)
+        report(QStringLiteral("Nessuna trasformata in ") + QFileInfo(loadedName_).fileName());
     switch (outcome) {
     case DayIndex::Outcome::Completed:
         for (QPushButton* b : {p->Command12, p->Command14, p->Command17, p->Command23, p->Command16})
@@ -152,7 +180,7 @@ void PlaybackController::Command12_Click() {
     PlaybackPanel* p = main_.playback;
     p->Command12->setEnabled(false);
     p->Command13->setEnabled(true);
-    main_.state.STATOPlayBack = true;
+    startReplay();
     setPlayed(0);
     // Started first, so that a PAUSE while the first block is shown holds.
     main_.TimerPlay->start();
@@ -183,7 +211,7 @@ void PlaybackController::Command16_Click() {
     if (!main_.state.STATOPlayBack && !session_.isOpen() && session_.loaded()) {
         if (refusedWhileRecording()) return;
         if (!session_.open(session_.loadedPath())) return tell(openFailure(loadedName_, session_.loadedPath()));
-        main_.state.STATOPlayBack = true;
+        startReplay();
     }
     TimerPlay_Timer();
 }
@@ -209,9 +237,12 @@ void PlaybackController::jump(int64_t n) {
     case PlaybackSession::Jump::OpenFailed:
         platform().beep(220, 200);
         return tell(openFailure(loadedName_, session_.loadedPath()));
-    case PlaybackSession::Jump::SeekFailed: return stopReplay();  // the file shrank: as a tick in error
+    case PlaybackSession::Jump::SeekFailed:  // the file shrank: as a tick in error
+        stopReplay();
+        return report(QStringLiteral("PlayBack fermato: ") + QFileInfo(loadedName_).fileName() +
+                      QStringLiteral(" si è accorciato dopo il LOAD"));
     }
-    main_.state.STATOPlayBack = true;
+    startReplay();
     setPlayed(n - 2);
     TimerPlay_Timer();
 }
@@ -221,6 +252,7 @@ void PlaybackController::jump(int64_t n) {
 void PlaybackController::Command17_Click() {
     PlaybackPanel* p = main_.playback;
     main_.state.STATOPlayBack = false;
+    main_.clearMessage(mainfrm::kNoRecordingInPlayback);
     main_.TimerPlay->stop();
     p->hide();
     // During a LOAD, LOAD is enabled once its scan has stopped.
@@ -245,7 +277,12 @@ void PlaybackController::TimerPlay_Timer() {
     PlaybackSession::Block block;
     const auto step = session_.playBlock([](int16_t v) { Segnale().InserisciDatoSeriale(v); }, block);
     inTick_ = false;
-    if (step != PlaybackSession::Step::Block) return stopReplay();  // end of file or a line in error
+    if (step != PlaybackSession::Step::Block) {
+        // The end of the day or a line in error: the message line says which.
+        const PlaybackSession::Stop why = session_.whyStopped(step);
+        stopReplay();
+        return report(stopText(why));
+    }
     setPlayed(played_ + 1);
     PlaybackPanel* p = main_.playback;
     p->LOrario->setText(block.time);

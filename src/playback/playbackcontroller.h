@@ -40,11 +40,15 @@ private:
     // line says why) while recording.
     bool refusedWhileRecording();
     void jump(int64_t n);
+    void startReplay();  // STATOPlayBack on
     void stopReplay();
     void showIndex();
     void setPlayed(int64_t n);
     // A refusal, on the message line.
     void tell(const QString& text);
+    // On the message line and in the status bar.
+    void report(const QString& text);
+    QString stopText(const PlaybackSession::Stop& stop) const;
 
     mainfrm& main_;
     PlaybackSession session_;

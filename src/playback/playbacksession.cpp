@@ -2,6 +2,11 @@
 
 #include "app/numbers.h"
 #include "dayfile/dayformat.h"
+#include "dayfile/dayscanner.h"
+
+#include <QFile>
+#include <algorithm>
+#include <vector>
 
 namespace playback {
 
@@ -65,6 +70,48 @@ PlaybackSession::Step PlaybackSession::playBlock(const std::function<void(int16_
         }
     }
     return reader_.failed() ? Step::Error : Step::End;
+}
+
+namespace {
+
+// 1-based number of the line starting at byte pos of path (0 when unknown):
+// counted only when a replay stops on a bad line, so no index keeps it.
+int64_t lineNumberAt(const QString& path, int64_t pos) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return 0;
+    std::vector<char> buf(1 << 20);
+    int64_t lines = 0, done = 0;
+    bool prevCR = false;
+    while (done < pos) {
+        const qint64 n = file.read(buf.data(), std::min<int64_t>(int64_t(buf.size()), pos - done));
+        if (n <= 0) return 0;
+        lines += DayScanner::countLineEnds(buf.data(), size_t(n), prevCR);
+        done += n;
+    }
+    return lines + 1;
+}
+
+}  // namespace
+
+PlaybackSession::Stop PlaybackSession::whyStopped(Step step) const {
+    Stop stop;
+    if (step == Step::Error) {
+        if (reader_.failed()) {
+            stop.why = Stop::Why::ReadError;
+            stop.error = reader_.error();
+        } else {
+            stop.why = Stop::Why::BadLine;
+            stop.line = lineNumberAt(readerPath_, reader_.lineStart());
+        }
+    } else if (reader_.failed()) {
+        stop.why = Stop::Why::ReadError;
+        stop.error = reader_.error();
+    } else if (loaded_ && readerPath_ == indexPath_ && index_.entryCount() > 0 &&
+               reader_.pos() < index_.entry(index_.entryCount() - 1)) {
+        // LOAD saw a marker line beyond the point where reading ended.
+        stop.why = Stop::Why::Shrunk;
+    }
+    return stop;
 }
 
 PlaybackSession::Jump PlaybackSession::jumpTo(int64_t entry) {

@@ -55,6 +55,21 @@ public:
     // reposition or close the file: reading goes on from wherever it stands.
     Step playBlock(const std::function<void(int16_t)>& sample, Block& block);
 
+    // Why the last step that was not a Block ended the replay, for the
+    // message line. Ask before close().
+    struct Stop {
+        enum class Why {
+            EndOfFile,  // the day ended
+            Shrunk,     // the file ended before the end LOAD saw: it got shorter
+            BadLine,    // a line that cannot be replayed, at `line`
+            ReadError,  // the system refused a read (`error`)
+        };
+        Why why = Why::EndOfFile;
+        int64_t line = 0;  // 1-based, BadLine only
+        QString error;
+    };
+    Stop whyStopped(Step step) const;
+
     // ---- Jumps ----
 
     enum class Jump {

@@ -18,9 +18,12 @@ ReadOut readOutAt(QPointF press, std::span<const double> values) {
     return r;
 }
 
+QString widestFullValue() { return num::format(-9999999999.999, QStringLiteral("0.000")); }
+
 QString fitReadOutValue(double value, const QString& fixed, int room,
                         const std::function<int(const QString&)>& width) {
-    if (width(fixed) <= room) return fixed;
+    // Ten integer digits show in full (the boxes are made wide enough), more never do.
+    if (std::abs(value) < kFullDigitsLimit && width(fixed) <= room) return fixed;
     for (int decimals = 6; decimals > 0; --decimals) {
         const QString s = num::scientific(value, decimals);
         if (width(s) <= room) return s;

@@ -19,7 +19,12 @@ struct ReadOut {
 ReadOut readOutAt(QPointF press, std::span<const double> values);
 
 // The value as the box shows it in `room` pixels, given how wide a text is:
-// its "0.000" form when that fits, else the exponent form with as many
-// decimals as fit (at least none).
+// its "0.000" form when that fits and the value has at most ten integer
+// digits, else the exponent form with as many decimals as fit (at least none).
+// The widest value a read-out box shows in full, ten integer digits with the
+// "0.000" decimals: the boxes are made wide enough for it.
+QString widestFullValue();
+inline constexpr double kFullDigitsLimit = 1e10;
+
 QString fitReadOutValue(double value, const QString& fixed, int room,
                         const std::function<int(const QString&)>& width);

@@ -27,6 +27,15 @@ foreach(program terravigil terravigil-boardsim terravigil-desktop terravigil-gio
     fail("bin/${program} is missing or not executable")
   endif()
 endforeach()
+# The desktop entry as the menus' own validator sees it (where it is installed).
+find_program(DESKTOP_FILE_VALIDATE desktop-file-validate)
+if(DESKTOP_FILE_VALIDATE)
+  execute_process(COMMAND "${DESKTOP_FILE_VALIDATE}" "${CMAKE_CURRENT_LIST_DIR}/../../dist/terravigil.desktop"
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0 OR out MATCHES "error:")
+    fail("desktop-file-validate rejects the desktop entry:\n${out}${err}")
+  endif()
+endif()
 foreach(f "${desktop}" "${icon}")
   if(NOT EXISTS "${f}")
     fail("${f} is missing")
