@@ -249,6 +249,33 @@ TEST(DayReader, SeekLimitAndShrunkFile) {
     EXPECT_FALSE(d.error().isEmpty());
 }
 
+// Every way a read can fail says why: a file that got shorter than a
+// position or a limit it had, a reader never opened.
+TEST(DayReader, EveryFailureHasAReason) {
+    QTemporaryDir dir;
+    const QString path = writeFile(dir, "one\r\ntwo\r\nthree\r\n");
+    const QString shrunk = QStringLiteral("il file si è accorciato durante la lettura");
+    DayReader r;
+    EXPECT_FALSE(r.seek(0));
+    EXPECT_FALSE(r.error().isEmpty()) << "not open";
+    ASSERT_TRUE(r.open(path));
+    EXPECT_FALSE(r.seek(18));
+    EXPECT_EQ(r.error(), shrunk);
+    // A chunk's limit was the file's size when the day was split.
+    ASSERT_TRUE(r.seek(5, 17));
+    writeFile(dir, "one\r\ntwo\r\n");
+    std::string_view line;
+    while (r.next(line)) {
+    }
+    EXPECT_TRUE(r.failed());
+    EXPECT_EQ(r.error(), shrunk);
+    // Reading to a limit that holds is no failure.
+    ASSERT_TRUE(r.seek(0, 10));
+    while (r.next(line)) {
+    }
+    EXPECT_FALSE(r.failed());
+}
+
 TEST(DayReader, OverlongLineIsCutAndSkipped) {
     QTemporaryDir dir;
     QByteArray bytes(" 1\r\n");

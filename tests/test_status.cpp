@@ -8,6 +8,9 @@
 #include "testsupport.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QStatusBar>
 #include <gtest/gtest.h>
@@ -135,6 +138,34 @@ TEST(StatusBar, UnreadableSettingsAreToldAtStartUp) {
     EXPECT_EQ(findControl<QLabel>(w, "LStato")->text(),
               "Impostazioni non leggibili da " + env.settingsPath() + " (permesso negato): in uso i valori predefiniti");
     EXPECT_TRUE(env.fake().boxes.empty());
+}
+
+// Junk or binary in place of the settings: the defaults, said at start-up,
+// and the file kept as it was, as private as it was.
+TEST(StatusBar, DamagedSettingsAreToldAtStartUpAndKept) {
+    const QByteArray damaged[] = {QByteArray("\x7f""ELF\x02\x01\x00\xff", 8), QByteArray("[Arduino]\nqualcosa\n")};
+    for (const QByteArray& bytes : damaged) {
+        TestEnvironment env;
+        QDir().mkpath(QFileInfo(env.settingsPath()).path());
+        QFile f(env.settingsPath());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        f.close();
+        const auto mode = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
+        ASSERT_TRUE(f.setPermissions(mode));
+        mainfrm w;
+        EXPECT_EQ(w.serial->TCOM->text(), "COM1");
+        const QString copy = env.settingsPath() + ".damaged";
+        EXPECT_EQ(findControl<QLabel>(w, "LStato")->text(),
+                  "Impostazioni danneggiate in " + env.settingsPath() +
+                      ": in uso i valori predefiniti; il file originale è conservato in " + copy);
+        QFile kept(copy);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), bytes);
+        EXPECT_EQ(kept.permissions(), QFile::permissions(env.settingsPath()));
+        EXPECT_TRUE(kept.permissions() & QFileDevice::ReadGroup) << "not a new file's 0600";
+        EXPECT_TRUE(env.fake().boxes.empty());
+    }
 }
 
 }  // namespace
