@@ -12,6 +12,8 @@
 
 #include <QAction>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -76,12 +78,18 @@ TEST(WindowScreen, AnalysisWindowResizesItsCanvases) {
     const QSize design = w->size();
     const QSize ipplot = w->ipplot->size(), output = w->output->size();
     EXPECT_EQ(ipplot, w->ipplot->designSize());
-    EXPECT_LT(w->minimumSizeHint().width(), 1280);
-    EXPECT_LT(w->minimumSizeHint().height(), 600);
+
+    // A maximised window on the laptop: nothing to scroll, nothing cut off.
+    w->resize(1276, 640);
+    w->show();
+    processEvents();
+    auto* scroll = w->findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible());
+    EXPECT_FALSE(scroll->verticalScrollBar()->isVisible());
 
     // Smaller: the canvases give up all of it, in proportion to their heights.
     w->resize(design - QSize(100, 92));
-    w->show();
     processEvents();
     EXPECT_EQ(w->ipplot->width(), ipplot.width() - 100);
     EXPECT_EQ(w->output->width(), output.width() - 100);

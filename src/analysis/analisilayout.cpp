@@ -140,8 +140,11 @@ QWidget* FormAnalisi::buildStrip() {
     HScroll1->setOrientation(Qt::Horizontal);
     HScroll1->setRange(10, 500);
     HScroll1->setValue(10);
-    HScroll1->setFixedWidth(160);
-    r->addWidget(HScroll1);
+    // 160 pixels where there is room; narrower so that the window fits a
+    // 1280-pixel screen.
+    HScroll1->setMinimumWidth(60);
+    HScroll1->setMaximumWidth(160);
+    r->addWidget(HScroll1, 1);
     r->addWidget(Command9 = button(strip, "Command9", "min"));
     r->addWidget(Command10 = button(strip, "Command10", "media"));
     r->addWidget(Command18 = button(strip, "Command18", "max"));

@@ -7,13 +7,21 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QLocale>
 #include <QTemporaryDir>
 #include <memory>
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir scratch;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        // A full-HD screen: every window at its design size, none cut to fit.
+        QFile screen(scratch.filePath(QStringLiteral("screen.json")));
+        if (screen.open(QIODevice::WriteOnly))
+            screen.write(R"({"screens": [{"name": "shots", "x": 0, "y": 0, "width": 1920, "height": 1080}]})");
+        screen.close();
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + screen.fileName().toLocal8Bit());
+    }
     qputenv("XDG_CONFIG_HOME", scratch.path().toLocal8Bit());  // never the user's own settings
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Terravigil"));
