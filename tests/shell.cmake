@@ -10,3 +10,8 @@ set_tests_properties(test_install PROPERTIES TIMEOUT 120)
 tv_add_test(test_window_screen test_window_screen.cpp)
 set_tests_properties(test_window_screen PROPERTIES ENVIRONMENT
     "QT_QPA_PLATFORM=offscreen:configfile=${CMAKE_CURRENT_SOURCE_DIR}/data/screen-1280x720.json;LC_ALL=C.UTF-8")
+# The Debian package built by cpack from the same install rules, unpacked.
+add_test(NAME test_package
+         COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${CMAKE_BINARY_DIR} -DOUT=${CMAKE_CURRENT_BINARY_DIR}/package-test
+                 -P ${CMAKE_CURRENT_SOURCE_DIR}/install/check_package.cmake)
+set_tests_properties(test_package PROPERTIES TIMEOUT 900)
