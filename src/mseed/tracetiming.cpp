@@ -7,6 +7,9 @@
 namespace {
 
 constexpr double kHoleMs = 1800;
+// Clock readings further than this from the median reading slipped (the
+// hundredths are read apart from the seconds).
+constexpr double kSlipMs = 500;
 constexpr int64_t kDayMs = 86'400'000;
 
 double median(std::vector<double> v) {
@@ -129,20 +132,22 @@ RecordingTiming fitRecording(const RecordingMarks& r, const QTimeZone& tz, doubl
             for (size_t k = 0; k < pts.size(); ++k)
                 if (!std::isnan(best[k])) offsets.push_back(best[k] - pts[k].t);
             const double med = median(offsets);
+            // Sums about the median, which keeps them small.
+            auto kept = [&](size_t k) { return !std::isnan(best[k]) && std::abs(best[k] - pts[k].t - med) <= kSlipMs; };
             double sw = 0, st = 0, so = 0;
             for (size_t k = 0; k < pts.size(); ++k) {
                 if (std::isnan(best[k])) continue;
-                if (std::abs(best[k] - pts[k].t - med) > 1000) {
+                if (!kept(k)) {
                     ++out.clockOutliers;
                     continue;
                 }
-                sw += 1, st += pts[k].t, so += best[k] - pts[k].t;
+                sw += 1, st += pts[k].t - pts.front().t, so += best[k] - pts[k].t - med;
             }
-            tMid = st / sw;
-            d0 = so / sw;
+            tMid = pts.front().t + st / sw;
+            d0 = med + so / sw;
             double stt = 0, sto = 0;
             for (size_t k = 0; k < pts.size(); ++k) {
-                if (std::isnan(best[k]) || std::abs(best[k] - pts[k].t - med) > 1000) continue;
+                if (!kept(k)) continue;
                 const double dt = pts[k].t - tMid;
                 stt += dt * dt, sto += dt * (best[k] - pts[k].t - d0);
             }

@@ -16,8 +16,8 @@
 //    time-zone rules, taking of its possible instants (the autumn hour
 //    comes twice) the one nearest to where the ticks put it after the
 //    block line before. Clock minus tick is fitted by least squares as a
-//    straight line over the recording, leaving out readings more than one
-//    second from the median (the hundredths are read apart from the
+//    straight line over the recording, leaving out readings more than half
+//    a second from the median (the hundredths are read apart from the
 //    seconds and can slip a second). The first sample of a trace is the
 //    fitted instant of its place in the recording; the rate is the samples
 //    per second of that fitted clock.
