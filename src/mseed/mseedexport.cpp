@@ -109,28 +109,29 @@ MseedResult exportMiniSeed(const QString& dayPath, const QString& outPath, const
     }
     if (runs.empty()) return fail(r, MseedResult::Outcome::Unusable, QStringLiteral("nessuna registrazione con il suo orario"), dayPath);
 
-    std::atomic<size_t> packed{0};
-    QString why;
-    const bool done = packRuns(
-        runs, r.codes, options.recordLength, int(threads),
-        [&](int64_t first, int64_t n, int32_t* out) { day.copy(first, n, out); },
-        [&] { return report(0.7 + 0.28 * double(++packed) / double(runs.size())); }, &why);
-    if (!done) {
-        if (!why.isEmpty()) return fail(r, MseedResult::Outcome::Unusable, why);
-        return fail(r, MseedResult::Outcome::Cancelled, QStringLiteral("esportazione annullata"));
-    }
-    day = DaySamples();  // the text's samples are no longer needed
-    numberRecords(runs, options.recordLength);
-
     // Written whole or not at all.
     QSaveFile out(outPath);
     if (!out.open(QIODevice::WriteOnly)) return fail(r, MseedResult::Outcome::Unusable, out.errorString(), outPath);
-    for (PackRun& run : runs) {
-        if (out.write(run.records) != run.records.size()) break;
-        r.bytes += run.records.size();
-        r.records += run.records.size() / options.recordLength;
-        run.records = QByteArray();
+    std::atomic<size_t> packed{0};
+    QString why;
+    const bool done = packAndWrite(
+        runs, r.codes, options.recordLength, int(threads),
+        [&](int64_t first, int64_t n, int32_t* samples) { day.copy(first, n, samples); },
+        [&] { return report(0.7 + 0.28 * double(++packed) / double(runs.size())); },
+        [&](const QByteArray& records) {
+            if (out.write(records) != records.size()) return false;
+            r.bytes += records.size();
+            r.records += records.size() / options.recordLength;
+            return true;
+        },
+        &why);
+    if (!done) {
+        out.cancelWriting();
+        if (!why.isEmpty()) return fail(r, MseedResult::Outcome::Unusable, why);
+        if (!cancel) return fail(r, MseedResult::Outcome::Unusable, out.errorString(), outPath);
+        return fail(r, MseedResult::Outcome::Cancelled, QStringLiteral("esportazione annullata"));
     }
+    day = DaySamples();  // the text's samples are no longer needed
     if (!out.commit()) return fail(r, MseedResult::Outcome::Unusable, out.errorString(), outPath);
     report(1.0);
     r.outcome = MseedResult::Outcome::Done;

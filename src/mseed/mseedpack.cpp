@@ -3,6 +3,8 @@
 #include <libmseed.h>
 
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
 #include <cstring>
 #include <thread>
 
@@ -53,43 +55,66 @@ bool packOne(PackRun& run, const SeedCodes& codes, int recordLength, std::vector
 
 }  // namespace
 
-bool packRuns(std::vector<PackRun>& runs, const SeedCodes& codes, int recordLength, int threads,
-              const std::function<void(int64_t, int64_t, int32_t*)>& samples,
-              const std::function<bool()>& runDone, QString* error) {
+namespace {
+
+// Numbers the records of one run from `sequence` on; returns the next number.
+int32_t numberRecords(QByteArray& records, int recordLength, int32_t sequence) {
+    MSRecord* msr = nullptr;
+    for (qsizetype at = 0; at + recordLength <= records.size(); at += recordLength) {
+        char* record = records.data() + at;
+        if (msr_unpack(record, recordLength, &msr, 0, 0) != MS_NOERROR) continue;
+        msr->sequence_number = sequence;
+        // Its header rate as it is (not the rounded single-precision one).
+        msr->samprate = msr_nomsamprate(msr);
+        msr_pack_header(msr, 1, 0);
+        msr->record = nullptr;  // not libmseed's to free
+        sequence = sequence == 999999 ? 1 : sequence + 1;
+    }
+    if (msr) msr_free(&msr);
+    return sequence;
+}
+
+}  // namespace
+
+bool packAndWrite(std::vector<PackRun>& runs, const SeedCodes& codes, int recordLength, int threads,
+                  const std::function<void(int64_t, int64_t, int32_t*)>& samples,
+                  const std::function<bool()>& runDone,
+                  const std::function<bool(const QByteArray&)>& write, QString* error) {
     std::atomic<size_t> next{0};
-    std::atomic<bool> stop{false}, failed{false};
+    std::atomic<bool> stop{false};
+    bool packFailed = false;
+    std::vector<char> done(runs.size(), 0);
+    std::mutex m;
+    std::condition_variable cv;
     auto work = [&] {
         std::vector<int32_t> buffer;
         for (size_t i; !stop && (i = next.fetch_add(1)) < runs.size();) {
-            if (!packOne(runs[i], codes, recordLength, buffer, samples)) {
-                failed = stop = true;
-                break;
-            }
-            if (runDone && !runDone()) stop = true;
+            const bool ok = packOne(runs[i], codes, recordLength, buffer, samples);
+            const bool go = ok && (!runDone || runDone());
+            std::lock_guard lock(m);
+            done[i] = 1;
+            if (!ok) packFailed = true;
+            if (!go) stop = true;
+            cv.notify_all();
         }
     };
     std::vector<std::thread> workers;
-    for (int t = 1; t < std::clamp<int>(threads, 1, int(std::max<size_t>(runs.size(), 1))); ++t) workers.emplace_back(work);
-    work();
-    for (std::thread& w : workers) w.join();
-    if (failed && error) *error = QStringLiteral("libmseed non ha potuto comprimere i campioni");
-    return !stop;
-}
-
-void numberRecords(std::vector<PackRun>& runs, int recordLength) {
+    for (int t = 0; t < std::clamp<int>(threads, 1, int(std::max<size_t>(runs.size(), 1))); ++t) workers.emplace_back(work);
+    // In file order, as each run is ready: the writing overlaps the packing.
+    bool writeFailed = false;
     int32_t sequence = 1;
-    MSRecord* msr = nullptr;
-    for (PackRun& run : runs) {
-        for (qsizetype at = 0; at + recordLength <= run.records.size(); at += recordLength) {
-            char* record = run.records.data() + at;
-            if (msr_unpack(record, recordLength, &msr, 0, 0) != MS_NOERROR) continue;
-            msr->sequence_number = sequence;
-            // Its header rate as it is (not the rounded single-precision one).
-            msr->samprate = msr_nomsamprate(msr);
-            msr_pack_header(msr, 1, 0);
-            msr->record = nullptr;  // not libmseed's to free
-            sequence = sequence == 999999 ? 1 : sequence + 1;
+    for (size_t i = 0; i < runs.size() && !writeFailed; ++i) {
+        {
+            std::unique_lock lock(m);
+            cv.wait(lock, [&] { return done[i] || stop; });
+            if (!done[i]) break;
         }
+        sequence = numberRecords(runs[i].records, recordLength, sequence);
+        writeFailed = !write(runs[i].records);
+        runs[i].records = QByteArray();
     }
-    if (msr) msr_free(&msr);
+    if (writeFailed) stop = true;
+    for (std::thread& w : workers) w.join();
+    if (packFailed && error) *error = QStringLiteral("libmseed non ha potuto comprimere i campioni");
+    return !stop && !packFailed;
 }

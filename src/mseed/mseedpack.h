@@ -18,12 +18,13 @@ struct PackRun {
     QByteArray records;      // filled by packRuns
 };
 
-// `samples(first, n, out)` copies n samples from `first` into out; it is
-// called from several threads at once. False when cancelled (progress
-// returned false) or libmseed failed (*error set).
-bool packRuns(std::vector<PackRun>& runs, const SeedCodes& codes, int recordLength, int threads,
-              const std::function<void(int64_t, int64_t, int32_t*)>& samples,
-              const std::function<bool()>& runDone, QString* error);
-
-// Numbers the records of the runs 1, 2, … in order (999999 is followed by 1).
-void numberRecords(std::vector<PackRun>& runs, int recordLength);
+// Packs the runs on `threads` threads while the calling thread hands each
+// packed run, in order and with its records numbered 1, 2, … over the whole
+// file (999999 is followed by 1), to `write`, then frees it. `samples(first,
+// n, out)` copies n samples from `first` into out, from several threads at
+// once; `runDone` is called from the packers (false cancels). False when
+// cancelled, when libmseed failed or `write` did (*error then says why).
+bool packAndWrite(std::vector<PackRun>& runs, const SeedCodes& codes, int recordLength, int threads,
+                  const std::function<void(int64_t, int64_t, int32_t*)>& samples,
+                  const std::function<bool()>& runDone,
+                  const std::function<bool(const QByteArray&)>& write, QString* error);
