@@ -140,26 +140,39 @@ TEST_F(MseedExport, ParallelPackingWritesTheSameFileAsOneThread) {
     }
 }
 
-TEST(MseedClockChange, UtcRunsOnAcrossTheAutumnHour) {
+TEST(MseedClockChange, UtcRunsOnAcrossTheChangeOfTheClocks) {
     ASSERT_EQ(QTimeZone::systemTimeZone().id(), "Europe/Rome") << "the test runs with TZ=Europe/Rome";
     TestEnvironment env;
-    QTemporaryDir tmp;
-    // 01:30 CEST to 02:30 CET on 30 October 2016: the clock reads 02:00 to
-    // 03:00 twice.
-    daygen::Plan p = overviewtest::plan(QTime(1, 30), 2 * 3600);
-    p.start = QDateTime(QDate(2016, 10, 30), QTime(1, 30));
-    const QString day = overviewtest::writeDay(tmp.path(), p, "TERRAVIGIL2016-10-30.txt");
-    MseedOptions o;
-    o.zone = kRome;
-    o.chunkBytes = 1 << 20;
-    o.runSamples = 1 << 18;
-    const MseedResult r = exportDay(day, tmp.filePath("dst.mseed"), o);
-    ASSERT_EQ(r.outcome, MseedResult::Outcome::Done) << r.error.toStdString();
-    const std::vector<Trace> got = readBack(tmp.filePath("dst.mseed"));
-    ASSERT_EQ(got.size(), 1u);  // no hole, no jump back
-    EXPECT_EQ(got[0].startUs, QDateTime(QDate(2016, 10, 29), QTime(23, 30), QTimeZone::utc()).toMSecsSinceEpoch() * 1000);
-    EXPECT_EQ(int64_t(got[0].samples.size()), int64_t(2 * 3600 * 1024));
-    EXPECT_DOUBLE_EQ(got[0].rate, 1024);
+    struct Case {
+        QDate date;
+        QTime localStart;
+        int seconds;
+        QDateTime utcStart;
+    };
+    const Case cases[] = {
+        // 01:30 CEST to 02:30 CET: the clock reads 02:00 to 03:00 twice.
+        {QDate(2016, 10, 30), QTime(1, 30), 2 * 3600, QDateTime(QDate(2016, 10, 29), QTime(23, 30), QTimeZone::utc())},
+        // 01:30 CET to 03:30 CEST: the clock skips from 02:00 to 03:00.
+        {QDate(2016, 3, 27), QTime(1, 30), 3600, QDateTime(QDate(2016, 3, 27), QTime(0, 30), QTimeZone::utc())},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.date.toString(Qt::ISODate).toStdString());
+        QTemporaryDir tmp;
+        daygen::Plan p = overviewtest::plan(c.localStart, c.seconds);
+        p.start = QDateTime(c.date, c.localStart);
+        const QString day = overviewtest::writeDay(tmp.path(), p, "TERRAVIGIL" + c.date.toString("yyyy-M-d") + ".txt");
+        MseedOptions o;
+        o.zone = kRome;
+        o.chunkBytes = 1 << 20;
+        o.runSamples = 1 << 18;
+        const MseedResult r = exportDay(day, tmp.filePath("dst.mseed"), o);
+        ASSERT_EQ(r.outcome, MseedResult::Outcome::Done) << r.error.toStdString();
+        const std::vector<Trace> got = readBack(tmp.filePath("dst.mseed"));
+        ASSERT_EQ(got.size(), 1u);  // no hole, no jump
+        EXPECT_EQ(got[0].startUs, c.utcStart.toMSecsSinceEpoch() * 1000);
+        EXPECT_EQ(int64_t(got[0].samples.size()), int64_t(c.seconds) * 1024);
+        EXPECT_DOUBLE_EQ(got[0].rate, 1024);
+    }
 }
 
 TEST(MseedClockChange, ARecordingInsideTheRepeatedHourFollowsItsTicks) {
@@ -179,7 +192,7 @@ TEST(MseedClockChange, ARecordingInsideTheRepeatedHourFollowsItsTicks) {
 }
 
 TEST(MseedBadLines, AreSkippedCountedAndNeverWritten) {
-    TestEnvironment env;
+    TestEnvironment env{QLocale::c()};
     QTemporaryDir tmp;
     const QString day = overviewtest::writeDay(tmp.path(), overviewtest::plan(QTime(10, 0), 20));
     QList<QByteArray> lines = overviewtest::readLines(day);
