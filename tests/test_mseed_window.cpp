@@ -46,12 +46,16 @@ TEST_F(MseedWindow, ExportsTheOpenDayWithProgress) {
     EXPECT_TRUE(button->isEnabled());
     const QString out = tmp.filePath("scelto.mseed");
     env.fake().saveAnswer = out;
+    auto* progress = findControl<QProgressBar>(form, "PBMiniSEED");
+    QSignalSpy moved(progress, &QProgressBar::valueChanged);
     click();
     EXPECT_EQ(env.fake().saveSuggestions, QStringList{tmp.filePath("TERRAVIGIL2016-11-21.mseed")});
     ASSERT_NE(bar->risultato(), nullptr);
     EXPECT_EQ(bar->risultato()->outcome, MseedResult::Outcome::Done);
-    auto* progress = findControl<QProgressBar>(form, "PBMiniSEED");
     EXPECT_EQ(progress->value(), progress->maximum());
+    EXPECT_TRUE(std::any_of(moved.begin(), moved.end(), [&](const QList<QVariant>& v) {
+        return v[0].toInt() > 0 && v[0].toInt() < progress->maximum();
+    })) << "the bar shows the export's progress, not only its end";
     EXPECT_EQ(findControl<QLabel>(form, "LMiniSEED")->text(), "Scritto scelto.mseed: 1 tracce, 20.480 campioni");
     EXPECT_TRUE(button->isEnabled());
     EXPECT_TRUE(env.fake().boxes.empty());
@@ -67,6 +71,19 @@ TEST_F(MseedWindow, ACancelledDialogWritesNothing) {
     EXPECT_FALSE(bar->inEsportazione());
     EXPECT_EQ(bar->risultato(), nullptr);
     EXPECT_EQ(QDir(tmp.path()).entryList({"*.mseed"}).size(), 0);
+}
+
+TEST_F(MseedWindow, ClosingTheWindowStopsTheExportAndLeavesNoFile) {
+    const QString longer = overviewtest::writeDay(tmp.path(), overviewtest::plan(QTime(10, 0), 600), "TERRAVIGIL2016-11-22.txt");
+    auto* window = new FormGiornata;
+    window->apriGiornata(longer);
+    auto* b = findControl<MseedExportBar>(*window, "EsportazioneMiniSEED");
+    env.fake().saveAnswer = tmp.filePath("chiuso.mseed");
+    QTest::mouseClick(findControl<QPushButton>(*window, "CEsportaMiniSEED"), Qt::LeftButton);
+    EXPECT_TRUE(b->inEsportazione());
+    delete window;  // waits for the worker, which stops at its next step
+    EXPECT_FALSE(QFileInfo::exists(tmp.filePath("chiuso.mseed")));
+    EXPECT_TRUE(env.fake().boxes.empty());
 }
 
 TEST_F(MseedWindow, AFailureShowsABox) {
