@@ -14,9 +14,9 @@ const QString kChannelKey = QStringLiteral("Canale");
 
 QString checkOne(const QString& what, const QString& code, int least, int most) {
     if (code.size() < least || code.size() > most) {
-        const QString length = least == most ? QStringLiteral("%1 caratteri").arg(most)
-                               : least == 0  ? QStringLiteral("al massimo %1 caratteri").arg(most)
-                                             : QStringLiteral("da %1 a %2 caratteri").arg(least).arg(most);
+        const QString length = least == most ? QStringLiteral("%L1 caratteri").arg(most)
+                               : least == 0  ? QStringLiteral("al massimo %L1 caratteri").arg(most)
+                                             : QStringLiteral("da %L1 a %L2 caratteri").arg(least).arg(most);
         return QStringLiteral("codice %1 \"%2\" non valido: servono %3").arg(what, code, length);
     }
     for (QChar c : code)
