@@ -37,7 +37,15 @@ public:
     double random = 0.5;
     qint64 free = 100'000'000'000;  // bytes free on every disk
 
+    // Save dialogs: what each one suggested, and the answer it gets ("": cancelled).
+    QStringList saveSuggestions;
+    QString saveAnswer;
+
     void beep(int f, int ms) override { tones.push_back({f, ms}); }
+    QString saveFileName(QWidget*, const QString&, const QString& suggested, const QString&) override {
+        saveSuggestions << suggested;
+        return saveAnswer;
+    }
     void message(QWidget*, Icon icon, const QString& title, const QString& text) override {
         boxes.push_back({icon, title, text});
     }

@@ -1,6 +1,7 @@
 #include "app/platform.h"
 
 #include <QDir>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QSerialPortInfo>
 #include <QStorageInfo>
@@ -69,6 +70,11 @@ uint32_t Platform::tickCount() {
     timespec ts{};
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return uint32_t(uint64_t(ts.tv_sec) * 1000u + uint64_t(ts.tv_nsec) / 1000000u);
+}
+
+QString Platform::saveFileName(QWidget* parent, const QString& title, const QString& suggested,
+                               const QString& filter) {
+    return QFileDialog::getSaveFileName(parent, title, suggested, filter);
 }
 
 QDateTime Platform::now() { return QDateTime::currentDateTime(); }

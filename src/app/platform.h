@@ -33,6 +33,9 @@ public:
     virtual void message(QWidget* parent, Icon icon, const QString& title, const QString& text);
     // Milliseconds since the system started, 32 bits, wrapping.
     virtual uint32_t tickCount();
+    // A save dialog starting at `suggested`: the path chosen, empty when cancelled.
+    virtual QString saveFileName(QWidget* parent, const QString& title, const QString& suggested,
+                                 const QString& filter);
     // Current local date and time.
     virtual QDateTime now();
     // The folder relative paths ("DATA", "inp.txt") are taken from.

@@ -1,5 +1,9 @@
 #include "dayfile/daytime.h"
 
+#include "dayfile/dayformat.h"
+
+#include <QLocale>
+#include <QRegularExpression>
 #include <cctype>
 
 namespace dayformat {
@@ -52,5 +56,18 @@ std::optional<int32_t> parse(std::string_view s, int want) {
 std::optional<int32_t> timeOfDayMs(std::string_view time) { return parse(time, 3); }
 
 std::optional<int32_t> stampMs(std::string_view stamp) { return parse(stamp, 4); }
+
+QDate markerDate(const QString& line) {
+    const std::string_view marker = line.startsWith(QLatin1String(kRecordingEnd.data(), qsizetype(kRecordingEnd.size())))
+                                        ? kRecordingEnd
+                                        : kRecordingStart;
+    const qsizetype head = line.indexOf(u' ', qsizetype(marker.size()));
+    const qsizetype dash = line.indexOf(u'-');
+    if (head < 0 || dash < head) return {};
+    QString format = QLocale().dateFormat(QLocale::ShortFormat);
+    format.replace(QRegularExpression(QStringLiteral("y+")), QStringLiteral("yyyy"));
+    format.replace(u'-', u'/');
+    return QLocale().toDate(line.mid(head, dash - head).trimmed(), format);
+}
 
 }  // namespace dayformat

@@ -1,9 +1,9 @@
 #include "overview/daymerge.h"
 
 #include "dayfile/dayformat.h"
+#include "dayfile/daytime.h"
 
 #include <QFileInfo>
-#include <QLocale>
 #include <QRegularExpression>
 #include <algorithm>
 #include <map>
@@ -76,15 +76,7 @@ QDate dayFileDate(const QString& path, const QString& firstStartLine) {
         const QDate d(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
         if (d.isValid()) return d;
     }
-    // Start lines carry the recorder's short date with a four-digit year,
-    // "-" written as "/".
-    const qsizetype head = firstStartLine.indexOf(u' ', dayformat::kRecordingStart.size());
-    const qsizetype dash = firstStartLine.indexOf(u'-');
-    if (head < 0 || dash < 0) return {};
-    QString format = QLocale().dateFormat(QLocale::ShortFormat);
-    format.replace(QRegularExpression(QStringLiteral("y+")), QStringLiteral("yyyy"));
-    format.replace(u'-', u'/');
-    return QLocale().toDate(firstStartLine.mid(head, dash - head).trimmed(), format);
+    return dayformat::markerDate(firstStartLine);
 }
 
 void mergeChunks(DaySummary& s, std::vector<ChunkResult>& chunks, int columns, int rows) {

@@ -1,5 +1,6 @@
 #include "overview/daysummary.h"
 
+#include "dayfile/daychunks.h"
 #include "dayfile/dayformat.h"
 #include "dayfile/dayreader.h"
 #include "overview/blockspectrum.h"
@@ -91,33 +92,6 @@ bool looksBinary(const QString& path) {
     return f.open(QIODevice::ReadOnly) && f.read(64 * 1024).contains('\0');
 }
 
-// Chunk starts: the file's start, then, from every chunkBytes on, the line
-// after the next block, start or end line. So every chunk begins between
-// blocks, with no samples carried in from the chunk before.
-std::vector<int64_t> chunkStarts(DayReader& reader, int64_t size, int64_t chunkBytes) {
-    std::vector<int64_t> starts{0};
-    std::string_view line;
-    for (int64_t nominal = chunkBytes; nominal < size; nominal += chunkBytes) {
-        reader.seek(nominal - 1);
-        reader.next(line);  // the rest of the line that holds `nominal`
-        int64_t cut = -1;
-        int32_t run[1024];
-        for (;;) {
-            if (reader.nextIntegers(run, std::size(run), INT32_MIN, INT32_MAX) > 0) continue;
-            if (!reader.next(line)) break;
-            const LineKind kind = dayformat::classify(line);
-            if (kind != LineKind::Sample && kind != LineKind::Comment) {
-                cut = reader.pos();
-                break;
-            }
-        }
-        if (cut < 0 || cut >= size) break;
-        starts.push_back(cut);
-        nominal = std::max(nominal, cut);
-    }
-    return starts;
-}
-
 }  // namespace
 
 DaySummary summarizeDay(const QString& path, const DaySummaryOptions& options) {
@@ -157,9 +131,8 @@ DaySummary summarizeDay(const QString& path, const DaySummaryOptions& options) {
     const int64_t chunkBytes = options.chunkBytes > 0
                                    ? options.chunkBytes
                                    : std::clamp<int64_t>(size / (int64_t(threads) * 8), 4 << 20, 64 << 20);
-    std::vector<int64_t> starts = chunkStarts(reader, size, chunkBytes);
+    const std::vector<int64_t> starts = dayChunkStarts(reader, size, chunkBytes);
     reader.close();
-    starts.push_back(size);
     const size_t chunks = starts.size() - 1;
     threads = unsigned(std::min<size_t>(threads, chunks));
 

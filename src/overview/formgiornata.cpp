@@ -2,6 +2,7 @@
 
 #include "app/widgets.h"
 #include "overview/dayreport.h"
+#include "overview/mseedexportbar.h"
 #include "overview/spectrogramimage.h"
 #include "overview/spectrogramview.h"
 
@@ -39,6 +40,8 @@ FormGiornata::FormGiornata(QWidget* parent) : QWidget(parent) {
     column->addWidget(Spettrogramma, 1);
     column->addLayout(row);
     column->addWidget(TRapporto);
+    EsportazioneMiniSEED = new MseedExportBar(this);
+    column->addWidget(EsportazioneMiniSEED);
 
     connect(CAnnulla, &QPushButton::clicked, this, &FormGiornata::Annulla_Click);
     connect(Spettrogramma, &SpectrogramView::pressed, this, &FormGiornata::Spettrogramma_Press);
@@ -65,6 +68,7 @@ void FormGiornata::apriGiornata(const QString& path, double sampleRate) {
     LStato->setText(QStringLiteral("Lettura di ") + QFileInfo(path).fileName() + QStringLiteral("…"));
     PBLettura->setValue(0);
     CAnnulla->setEnabled(true);
+    EsportazioneMiniSEED->setDayFile(path);
 
     DaySummaryOptions options;
     options.sampleRate = sampleRate;

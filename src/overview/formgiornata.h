@@ -15,6 +15,7 @@ class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QThread;
+class MseedExportBar;
 class SpectrogramView;
 
 class FormGiornata : public QWidget {
@@ -50,6 +51,7 @@ private:
     QProgressBar* PBLettura;
     QPushButton* CAnnulla;
     QLabel* LStato;
+    MseedExportBar* EsportazioneMiniSEED;
 
     QThread* worker_ = nullptr;
     int reading_ = 0;  // counts the readings begun

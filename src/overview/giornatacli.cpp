@@ -1,5 +1,6 @@
 #include "overview/giornatacli.h"
 
+#include "mseed/mseedcli.h"
 #include "overview/bandcsv.h"
 #include "overview/dayreport.h"
 #include "overview/daysummary.h"
@@ -17,6 +18,7 @@ const char* const kName = "terravigil-giornata";
 void usage(QTextStream& s) {
     s << "uso: " << kName << " FILE_GIORNALIERO [--csv USCITA.csv] [--png USCITA.png]\n"
       << "       [--bands 0-10,10-20,...] [--rate CAMPIONI_AL_SECONDO]\n"
+      << mseedcli::usage()
       << "Stampa il rapporto della giornata; --csv scrive la potenza per banda di ogni blocco,\n"
       << "--png lo spettrogramma delle 24 ore. Bande in Hz, punto decimale.\n"
       << "Uscita: 0 fatto, 1 file inutilizzabile, 2 argomenti errati.\n";
@@ -27,6 +29,7 @@ void usage(QTextStream& s) {
 int run(const QStringList& args, QTextStream& out, QTextStream& err) {
     QString file, csv, png;
     DaySummaryOptions options;
+    mseedcli::Request mseed;
     auto bad = [&](const QString& why) {
         err << kName << ": " << why << '\n';
         usage(err);
@@ -52,7 +55,10 @@ int run(const QStringList& args, QTextStream& out, QTextStream& err) {
                 return bad(QStringLiteral("manca il valore di %1").arg(a));
             }
         }
-        if (a == QLatin1String("--csv")) {
+        QString refused;
+        if (mseedcli::takeOption(a, value, mseed, &refused)) {
+            if (!refused.isEmpty()) return bad(refused);
+        } else if (a == QLatin1String("--csv")) {
             csv = value;
         } else if (a == QLatin1String("--png")) {
             png = value;
@@ -95,6 +101,7 @@ int run(const QStringList& args, QTextStream& out, QTextStream& err) {
     if (csvWriter.joinable()) csvWriter.join();
     if (!csvOk) return unusable(csv, csvError);
     if (!pngOk) return unusable(png, pngError);
+    if (mseed.wanted()) return Exit(mseedcli::run(file, mseed, out, err));
     return Done;
 }
 
