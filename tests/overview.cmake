@@ -7,3 +7,5 @@ target_compile_definitions(test_overview_output PRIVATE GIORNATA_EXE="$<TARGET_F
 add_dependencies(test_overview_output terravigil-giornata)
 tv_add_test(test_overview_window test_overview_window.cpp)
 target_link_libraries(test_overview_window PRIVATE daygen_core)
+tv_add_test(test_overview_picture test_overview_picture.cpp)
+target_link_libraries(test_overview_picture PRIVATE daygen_core)
