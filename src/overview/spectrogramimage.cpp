@@ -92,14 +92,17 @@ void drawTimeAxis(QPainter& p, const SpectrogramLayout& l) {
     p.save();
     p.setPen(kInk);
     const QFontMetrics fm = p.fontMetrics();
+    int captionX = l.plot.right() + 12;  // right of the last label
     for (int64_t t = (l.fromMs + step - 1) / step * step; t <= l.toMs; t += step) {
         const int x = std::min(l.xAt(t), l.plot.right() + 1);
         p.drawLine(x, l.plot.bottom() + 1, x, l.plot.bottom() + 4);
         QString text = QStringLiteral("%1:%2").arg(t / 3600000, 2, 10, QLatin1Char('0')).arg(t / 60000 % 60, 2, 10, QLatin1Char('0'));
         if (step < 60000) text += QStringLiteral(":%1").arg(t / 1000 % 60, 2, 10, QLatin1Char('0'));
-        p.drawText(x - fm.horizontalAdvance(text) / 2, l.plot.bottom() + 6 + fm.ascent(), text);
+        const int w = fm.horizontalAdvance(text);
+        p.drawText(x - w / 2, l.plot.bottom() + 6 + fm.ascent(), text);
+        captionX = std::max(captionX, x + w / 2 + 6);
     }
-    p.drawText(l.plot.right() + 12, l.plot.bottom() + 6 + fm.ascent(), QStringLiteral("ora"));
+    p.drawText(captionX, l.plot.bottom() + 6 + fm.ascent(), QStringLiteral("ora"));
     p.restore();
 }
 
