@@ -178,6 +178,15 @@ TEST_F(FormGiornataTest, FrequencyRangeAndTypedColourLimits) {
     high->setText("160");
     emit high->editingFinished();
     for (double hz : {10.0, 50.0, 90.0}) EXPECT_EQ(view->image().pixel(x, yAt(hz, 100)), ColorMap::viridis().at(0)) << hz;
+    // In the C locale the point is the decimal separator, and "150,5" is no number.
+    QLocale::setDefault(QLocale::c());
+    low->setText("150,5");
+    emit low->editingFinished();
+    EXPECT_FALSE(low->styleSheet().isEmpty());
+    low->setText("150.5");
+    emit low->editingFinished();
+    EXPECT_TRUE(low->styleSheet().isEmpty());
+    EXPECT_EQ(view->image().pixel(x, yAt(50, 100)), ColorMap::viridis().at(0));
     high->setText("abc");
     emit high->editingFinished();
     EXPECT_FALSE(high->styleSheet().isEmpty());

@@ -157,4 +157,6 @@ public:
     int64_t blockAt(int64_t ms, int64_t fromMs, int64_t toMs) const;
 };
 
+static_assert(DaySpectrogram{}.toMs == DaySummary::kDayMs, "a picture spans the day unless told otherwise");
+
 DaySummary summarizeDay(const QString& path, const DaySummaryOptions& options = {});

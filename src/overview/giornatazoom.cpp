@@ -9,6 +9,7 @@
 
 #include <QLabel>
 #include <QProgressBar>
+#include <algorithm>
 
 void FormGiornata::Spettrogramma_Drag(int fromX, int toX) {
     if (!summary_) return;
