@@ -86,7 +86,7 @@ DayStretch readDayStretch(const DaySummary& s, int64_t fromMs, int64_t toMs, int
             out.outcome = DayStretch::Outcome::Failed;
             out.error = results[k].failed && !results[k].error.isEmpty()
                             ? results[k].error
-                            : QStringLiteral("il file è cambiato dopo la lettura della giornata: leggerla di nuovo");
+                            : QStringLiteral("il file è cambiato, rileggere la giornata");
             return out;
         }
         if (dayOf[k] == 0 || dayOf[k] == 1) merge.add(results[k].pictures[1 - dayOf[k]]);

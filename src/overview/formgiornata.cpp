@@ -21,6 +21,8 @@ FormGiornata::FormGiornata(QWidget* parent) : QWidget(parent) {
 
     Spettrogramma = new SpectrogramView(this);
     Spettrogramma->setObjectName(QStringLiteral("Spettrogramma"));
+    Spettrogramma->setToolTip(QStringLiteral("Clic: la trasformata di quell'ora. Trascinare: ingrandisce il tratto. "
+                                             "Tasto destro: la giornata intera."));
     Controlli = new GiornataControls(this);
     PBLettura = make<QProgressBar>(this, QStringLiteral("PBLettura"));
     PBLettura->setRange(0, 1000);
@@ -124,8 +126,7 @@ void FormGiornata::finished(std::shared_ptr<DaySummary> result) {
     if (result->outcome == DaySummary::Outcome::Completed) {
         PBLettura->setValue(PBLettura->maximum());
         TRapporto->setPlainText(dayReport(*result));
-        LStato->setText(QStringLiteral("Fatto. Un clic sullo spettrogramma sceglie la trasformata di quell'ora; "
-                                       "trascinare ingrandisce un tratto."));
+        LStato->setText(QStringLiteral("Fatto. Un clic sullo spettrogramma sceglie la trasformata di quell'ora."));
         summary_ = std::make_unique<DaySummary>(std::move(*result));
     } else {
         PBLettura->setValue(0);

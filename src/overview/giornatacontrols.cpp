@@ -28,7 +28,7 @@ GiornataControls::GiornataControls(QWidget* parent) : QWidget(parent) {
     TDbMin = make<QLineEdit>(this, QStringLiteral("TDbMin"));
     TDbMax = make<QLineEdit>(this, QStringLiteral("TDbMax"));
     for (QLineEdit* box : {TDbMin, TDbMax}) {
-        box->setMaximumWidth(70);
+        box->setMaximumWidth(60);
         box->setEnabled(false);
         connect(box, &QLineEdit::editingFinished, this, &GiornataControls::limitsEdited);
     }
@@ -36,10 +36,10 @@ GiornataControls::GiornataControls(QWidget* parent) : QWidget(parent) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->addWidget(CGiornataIntera);
-    row->addSpacing(16);
+    row->addSpacing(8);
     row->addWidget(OptFreq100);
     row->addWidget(OptFreqTutte);
-    row->addSpacing(16);
+    row->addSpacing(8);
     row->addWidget(CColoriAuto);
     row->addWidget(make<QLabel>(this, QStringLiteral("LDbMin"), QStringLiteral("da")));
     row->addWidget(TDbMin);

@@ -45,7 +45,7 @@ void FormGiornata::zoomTo(int64_t fromMs, int64_t toMs) {
     const DaySpectrogram& day = summary_->spectrogram;
     if (!zoomed || (toMs_ - fromMs_) * day.columns >= (day.toMs - day.fromMs) * columns) return;
 
-    LStato->setText(QStringLiteral("Lettura del tratto ingrandito…"));
+    LStato->setText(QStringLiteral("Lettura del tratto…"));
     DayStretchOptions options;
     options.progress = progress();
     auto result = std::make_shared<DayStretch>();
@@ -57,7 +57,7 @@ void FormGiornata::zoomTo(int64_t fromMs, int64_t toMs) {
                     case DayStretch::Outcome::Completed:
                         PBLettura->setValue(PBLettura->maximum());
                         detail_ = std::make_unique<DaySpectrogram>(std::move(result->picture));
-                        LStato->setText(QStringLiteral("Tratto ingrandito letto dal file."));
+                        LStato->setText(QStringLiteral("Tratto letto dal file."));
                         render();
                         break;
                     case DayStretch::Outcome::Empty:
@@ -67,7 +67,7 @@ void FormGiornata::zoomTo(int64_t fromMs, int64_t toMs) {
                         LStato->setText(QStringLiteral("Lettura del tratto annullata."));
                         break;
                     case DayStretch::Outcome::Failed:
-                        LStato->setText(QStringLiteral("Tratto ingrandito non letto: ") + result->error);
+                        LStato->setText(QStringLiteral("Tratto non letto: ") + result->error);
                         break;
                     }
                     emit ingrandimentoFinito();
