@@ -7,11 +7,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
+#include <limits>
 #include <mutex>
 #include <thread>
-#include <cmath>
-#include <limits>
 
 namespace {
 
