@@ -4,6 +4,7 @@
 // memory of the process.
 #include "daybench.h"
 #include "overview/bandcsv.h"
+#include "overview/daystretch.h"
 #include "overview/giornatacli.h"
 #include "overview/spectrogramimage.h"
 #include "spectrum/fft.h"
@@ -93,7 +94,14 @@ int main(int argc, char** argv) {
         fft::transform(re, im, 1024);
     }
     const double transforms = cpuSeconds(RUSAGE_SELF) - cpu0;
-    std::printf("summary %.3f s, CSV %.3f s, PNG %.3f s; the %zu transforms alone take %.3f s of processor time\n%s",
-                summary, csv, png, s.blocks.size(), transforms, qPrintable(report));
+    std::printf("summary %.3f s, CSV %.3f s, PNG %.3f s; the %zu transforms alone take %.3f s of processor time\n",
+                summary, csv, png, s.blocks.size(), transforms);
+    // The window's zoom: a stretch read again at one column per pixel of a
+    // 1440-pixel plot, from 12:00.
+    for (int64_t ms : {shortestStretchMs(s, 1440), int64_t(3600000), int64_t(6 * 3600000)}) {
+        const double t = daybench::median(1, [&] { readDayStretch(s, 12 * 3600000LL, 12 * 3600000LL + ms, 1440); });
+        std::printf("zoom of %.0f min read again: %.3f s\n", ms / 60000.0, t);
+    }
+    std::printf("%s", qPrintable(report));
     return 0;
 }

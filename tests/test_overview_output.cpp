@@ -1,6 +1,7 @@
 // What the overview hands out: the band series as CSV, the spectrogram
 // picture, the report's numbers in the user's locale, and the command line
 // with its exit codes and messages (in-process and as the built program).
+#include "analysis/datachecker.h"
 #include "overview/bandcsv.h"
 #include "overview/dayreport.h"
 #include "overview/giornatacli.h"
@@ -77,6 +78,28 @@ TEST_F(OverviewOutputTest, ReportFollowsTheLocale) {
     EXPECT_TRUE(it.contains("Righe non valide: 0"));
     QLocale::setDefault(QLocale::c());
     EXPECT_TRUE(dayReport(s).contains("Copertura: 0.07 % delle 24 ore"));
+}
+
+// Holes of 1 and 1,5 s are no gaps between blocks, but their block lines'
+// ticks lie 2 and 2,5 s apart: CheckDati counts them. The report gives
+// both counts, CheckDati's as the data check finds it, and names both rules.
+TEST_F(OverviewOutputTest, ReportGivesTheGapsOfBothRules) {
+    daygen::Plan p = plan(QTime(10, 0, 0), 60);
+    p.gaps = {{10, 1, false}, {20, 1.5, false}, {30, 5, false}, {40, 600, true}};
+    const QString path = writeDay(dir, p);
+    DaySummaryOptions options;
+    options.sampleRate = 1024;  // the short holes would count into the rate found from the ticks
+    const DaySummary s = summarizeDay(path, options);
+    const DataChecker::Outcome check = DataChecker().check(path);
+    EXPECT_EQ(s.gaps.size(), 2u);
+    EXPECT_EQ(check.gaps, 4);
+    EXPECT_EQ(s.tickJumps, check.gaps);
+    const QString report = dayReport(s);
+    EXPECT_TRUE(report.contains("Buchi oltre 1,8 s: 2, in tutto 605,0 s (dalla fine di un blocco all'inizio del "
+                                "seguente, dagli orari dei blocchi)\n"))
+        << report.toStdString();
+    EXPECT_TRUE(report.contains("Salti per CheckDati: 4 (più di 1800 ms fra i Tick di due righe di fine "
+                                "trasformata consecutive, durata del blocco compresa)\n"));
 }
 
 // A day at 64 samples per second in 64-sample blocks (bins of 1 Hz up to
@@ -167,6 +190,9 @@ TEST_F(OverviewOutputTest, CommandLineExitCodesAndMessages) {
         {{day, day}, giornata::BadArguments, "un solo file"},
         {{}, giornata::BadArguments, "manca il file giornaliero"},
         {{day, "--csv", dir + "/none/out.csv"}, giornata::Unusable, "out.csv"},
+        {{day, "--db-min", "40"}, giornata::BadArguments, "--db-min e --db-max vanno dati insieme"},
+        {{day, "--db-min", "50", "--db-max", "40"}, giornata::BadArguments, "--db-min deve essere minore di --db-max"},
+        {{day, "--db-min", "40,5", "--db-max", "60"}, giornata::BadArguments, "--db-min: serve un numero di dB"},
     };
     for (const Case& c : cases) {
         const CliRun r = cli(c.args);
@@ -174,11 +200,17 @@ TEST_F(OverviewOutputTest, CommandLineExitCodesAndMessages) {
         EXPECT_TRUE(r.err.contains(c.message)) << r.err.toStdString();
     }
 
-    const CliRun ok = cli({day, "--csv", dir + "/out.csv", "--png=" + dir + "/out.png", "--bands", "0-10,49-51"});
+    // Typed limits under every power: the whole plot takes the map's top colour.
+    const CliRun ok = cli({day, "--csv", dir + "/out.csv", "--png=" + dir + "/out.png", "--bands", "0-10,49-51",
+                           "--db-min", "-20", "--db-max=-10.5"});
     EXPECT_EQ(ok.code, giornata::Done) << ok.err.toStdString();
     EXPECT_TRUE(ok.err.isEmpty());
     EXPECT_TRUE(ok.out.startsWith("Giornata TERRAVIGIL2016-11-21.txt del 21/11/2016\n")) << ok.out.toStdString();
-    EXPECT_EQ(QImage(dir + "/out.png").size(), SpectrogramLayout::kDefaultSize);
+    const QImage png(dir + "/out.png");
+    EXPECT_EQ(png.size(), SpectrogramLayout::kDefaultSize);
+    const SpectrogramLayout l = SpectrogramLayout::forSize(png.size());
+    for (int y = l.plot.top(); y <= l.plot.bottom(); y += 5)
+        ASSERT_EQ(png.pixel(l.xAt(10 * 3600000 + 10000), y), ColorMap::viridis().at(1)) << y;
     QFile csv(dir + "/out.csv");
     ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
     EXPECT_EQ(csv.readLine(), "data_ora,0-10 Hz,49-51 Hz\n");

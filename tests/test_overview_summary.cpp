@@ -111,6 +111,14 @@ TEST_F(DaySummaryTest, GapsAndTwoRecordings) {
             samples += dayformat::classify(line) == dayformat::LineKind::Sample;
         EXPECT_EQ(samples, b.samples);
         EXPECT_TRUE(line.starts_with("#FINE TRASFORMATA " + std::to_string(b.transform) + " ")) << line;
+        // Its byte positions hold the same: samples from firstByte, then its
+        // block line, which ends at endByte.
+        ASSERT_TRUE(reader.seek(b.firstByte));
+        samples = 0;
+        while (reader.next(line) && dayformat::classify(line) == dayformat::LineKind::Sample) ++samples;
+        EXPECT_EQ(samples, b.samples);
+        EXPECT_TRUE(line.starts_with("#FINE TRASFORMATA " + std::to_string(b.transform) + " ")) << line;
+        EXPECT_EQ(reader.pos(), b.endByte);
     }
 }
 
@@ -223,7 +231,8 @@ TEST_F(DaySummaryTest, ChunkedPassMatchesOneChunk) {
         const DayBlock &x = a.blocks[i], &y = b.blocks[i];
         EXPECT_TRUE(x.endMs == y.endMs && x.line == y.line && x.samples == y.samples && x.transform == y.transform &&
                     x.entry == y.entry && x.recording == y.recording && x.transformed == y.transformed &&
-                    x.inPicture == y.inPicture)
+                    x.inPicture == y.inPicture && x.tick == y.tick && x.firstByte == y.firstByte &&
+                    x.endByte == y.endByte)
             << "block " << i;
     }
     EXPECT_TRUE(sameBits(a.bandPower, b.bandPower));
@@ -245,6 +254,9 @@ TEST_F(DaySummaryTest, ChunkedPassMatchesOneChunk) {
     EXPECT_EQ(a.coveragePercent, b.coveragePercent);
     EXPECT_EQ(a.spectrogram.slot, b.spectrogram.slot);
     EXPECT_EQ(a.spectrogram.blocks, b.spectrogram.blocks);
+    EXPECT_EQ(a.spectrogram.peak, b.spectrogram.peak);  // the largest, whatever the order
+    EXPECT_EQ(a.tickJumps, b.tickJumps);
+    EXPECT_GT(a.tickJumps, 0);
     ASSERT_EQ(a.spectrogram.power.size(), b.spectrogram.power.size());
     for (size_t i = 0; i < a.spectrogram.power.size(); ++i)
         EXPECT_NEAR(a.spectrogram.power[i], b.spectrogram.power[i], 1e-5 * a.spectrogram.power[i]);

@@ -1,16 +1,20 @@
 // The day overview window: reading in a worker thread with progress, the
 // report and the picture, a click that picks the block recorded at that
-// time (its transform number and index entry), and the reading cancelled
-// by a new one or by closing the window.
+// time (its transform number and index entry), the reading cancelled by a
+// new one or by closing the window, the zoom by dragging, and the
+// frequency and colour options.
 #include "overview/formgiornata.h"
 #include "overview/spectrogramimage.h"
 #include "overview/spectrogramview.h"
 #include "test_overview_fixture.h"
 
+#include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -39,13 +43,26 @@ protected:
         ASSERT_TRUE(done.wait(60000));
         EXPECT_FALSE(form.inLettura());
     }
+    SpectrogramLayout layout() {
+        auto* view = findControl<SpectrogramView>(form, "Spettrogramma");
+        return SpectrogramLayout::forSize(view->image().size(), form.daMs(), form.aMs());
+    }
     // Presses the spectrogram in the pixel column that holds `ms`.
     int64_t pressAt(int64_t ms) {
-        auto* view = findControl<SpectrogramView>(form, "Spettrogramma");
-        const SpectrogramLayout l = SpectrogramLayout::forSize(view->image().size());
-        const int x = l.plot.left() + int(ms * l.plot.width() / DaySummary::kDayMs);
-        QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(x, l.plot.center().y()));
+        const SpectrogramLayout l = layout();
+        const int x = l.xAt(ms);
+        QTest::mouseClick(findControl<SpectrogramView>(form, "Spettrogramma"), Qt::LeftButton, {}, QPoint(x, l.plot.center().y()));
         return l.msAt(x);
+    }
+    // Drags across the spectrogram from one time to another.
+    void drag(int64_t fromMs, int64_t toMs) {
+        auto* view = findControl<SpectrogramView>(form, "Spettrogramma");
+        const SpectrogramLayout l = layout();
+        const int y = l.plot.center().y();
+        QTest::mousePress(view, Qt::LeftButton, {}, QPoint(l.xAt(fromMs), y));
+        QTest::mouseMove(view, QPoint((l.xAt(fromMs) + l.xAt(toMs)) / 2, y));
+        QTest::mouseMove(view, QPoint(l.xAt(toMs), y));
+        QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(l.xAt(toMs), y));
     }
 
     static inline QTemporaryDir* files = nullptr;
@@ -85,6 +102,97 @@ TEST_F(FormGiornataTest, ReadsTheDayAndPicksBlocksByTime) {
     form.resize(1000, 700);
     processEvents(50);
     EXPECT_EQ(view->image().size(), view->size());
+}
+
+// A drag narrower than one pixel per block widens about its middle and is
+// read again from the file: every pixel column of the second recording
+// holds a block. A click still picks the block under it; a right click or
+// "Giornata intera" go back to the 24 hours.
+TEST_F(FormGiornataTest, DragZoomsDownToOnePixelPerBlock) {
+    open(path);
+    auto* whole = findControl<QPushButton>(form, "CGiornataIntera");
+    EXPECT_FALSE(whole->isEnabled());
+    QSignalSpy zoomed(&form, &FormGiornata::ingrandimentoFinito);
+    const int64_t start = 11 * 3600000LL + 30000;  // the second recording, ten minutes
+    const int columns = layout().plot.width();
+    drag(start, start + 600000);  // 9 pixels, 600 blocks
+    EXPECT_EQ(form.aMs() - form.daMs(), columns * 1000);
+    EXPECT_NEAR(double(form.daMs() + form.aMs()) / 2, double(start + 300000), 2.0 * DaySummary::kDayMs / columns);
+    ASSERT_TRUE(zoomed.wait(60000));
+    EXPECT_TRUE(form.dettaglio());
+    EXPECT_TRUE(whole->isEnabled());
+
+    const SpectrogramLayout l = layout();
+    const QImage image = findControl<SpectrogramView>(form, "Spettrogramma")->image();
+    int filled = 0;
+    for (int x = l.plot.left(); x <= l.plot.right(); ++x) {
+        const int64_t ms = l.msAt(x);
+        const bool blank = image.pixel(x, l.plot.center().y()) == kBlank.rgb();
+        if (ms >= start + 1000 && ms < start + 599000) {
+            EXPECT_FALSE(blank) << x;
+        } else if (ms < start - 1000 || ms >= start + 601000) {
+            EXPECT_TRUE(blank) << x;
+        }
+        filled += !blank;
+    }
+    EXPECT_NEAR(filled, 600, 2);
+
+    QSignalSpy picked(&form, &FormGiornata::trasformataScelta);
+    const int64_t at = pressAt(start + 200500);
+    ASSERT_EQ(picked.count(), 1);
+    EXPECT_EQ(picked[0][0].toInt(), 31 + int((at - start) / 1000));
+    EXPECT_TRUE(form.dettaglio());
+
+    QTest::mouseClick(findControl<SpectrogramView>(form, "Spettrogramma"), Qt::RightButton);
+    EXPECT_EQ(form.daMs(), 0);
+    EXPECT_EQ(form.aMs(), DaySummary::kDayMs);
+    EXPECT_FALSE(whole->isEnabled());
+    drag(start, start + 3600000);  // wider, but still finer than the summary's columns
+    ASSERT_TRUE(zoomed.wait(60000));
+    EXPECT_NEAR(double(form.aMs() - form.daMs()), 3600000.0, 2.0 * DaySummary::kDayMs / columns);
+    QTest::mouseClick(whole, Qt::LeftButton);
+    EXPECT_EQ(form.aMs() - form.daMs(), DaySummary::kDayMs);
+    EXPECT_FALSE(form.dettaglio());
+}
+
+// 0-100 Hz moves the 50 Hz line to mid-plot; typed limits in the user's
+// locale colour the picture, and text that is no number turns the boxes red.
+TEST_F(FormGiornataTest, FrequencyRangeAndTypedColourLimits) {
+    open(path);
+    auto* view = findControl<SpectrogramView>(form, "Spettrogramma");
+    const SpectrogramLayout l = layout();
+    const int x = l.xAt(11 * 3600000LL + 300000);
+    auto yAt = [&](double hz, double top) { return l.plot.top() + l.plot.height() - 1 - int(hz * l.plot.height() / top); };
+    EXPECT_TRUE(findControl<QRadioButton>(form, "OptFreqTutte")->isChecked());
+    QTest::mouseClick(findControl<QRadioButton>(form, "OptFreq100"), Qt::LeftButton);
+    EXPECT_GT(qGray(view->image().pixel(x, yAt(50, 100))), qGray(view->image().pixel(x, yAt(30, 100))) + 60);
+
+    auto* automatic = findControl<QCheckBox>(form, "CColoriAuto");
+    auto* low = findControl<QLineEdit>(form, "TDbMin");
+    auto* high = findControl<QLineEdit>(form, "TDbMax");
+    EXPECT_FALSE(low->isEnabled());
+    EXPECT_TRUE(low->text().endsWith(",0")) << low->text().toStdString();  // the automatic limits shown
+    QTest::mouseClick(automatic, Qt::LeftButton);
+    ASSERT_TRUE(low->isEnabled());
+    low->setText("150,5");
+    high->setText("160");
+    emit high->editingFinished();
+    for (double hz : {10.0, 50.0, 90.0}) EXPECT_EQ(view->image().pixel(x, yAt(hz, 100)), ColorMap::viridis().at(0)) << hz;
+    // In the C locale the point is the decimal separator, and "150,5" is no number.
+    QLocale::setDefault(QLocale::c());
+    low->setText("150,5");
+    emit low->editingFinished();
+    EXPECT_FALSE(low->styleSheet().isEmpty());
+    low->setText("150.5");
+    emit low->editingFinished();
+    EXPECT_TRUE(low->styleSheet().isEmpty());
+    EXPECT_EQ(view->image().pixel(x, yAt(50, 100)), ColorMap::viridis().at(0));
+    high->setText("abc");
+    emit high->editingFinished();
+    EXPECT_FALSE(high->styleSheet().isEmpty());
+    EXPECT_GT(qGray(view->image().pixel(x, yAt(50, 100))), qGray(view->image().pixel(x, yAt(30, 100))) + 60);
+    QTest::mouseClick(automatic, Qt::LeftButton);
+    EXPECT_TRUE(high->styleSheet().isEmpty());
 }
 
 TEST_F(FormGiornataTest, MissingFileSaysWhy) {

@@ -1,5 +1,6 @@
 #include "analysis/datachecker.h"
 
+#include "analysis/tickgaps.h"
 #include "dayfile/dayscanner.h"
 
 #include <QElapsedTimer>
@@ -7,7 +8,6 @@
 #include <QStringList>
 
 namespace {
-constexpr int64_t kMaxGapMs = 1800;
 constexpr qsizetype kMaxTimeText = 32;  // a time stamp longer than this is not one
 }  // namespace
 
@@ -22,7 +22,7 @@ DataChecker::Outcome DataChecker::check(const QString& path, const Progress& pro
     // The count is not held in 16 bits: a run of 66,560 lines must not pass
     // as 1024 after a wrap.
     int64_t n = 0;
-    int32_t p = 0;  // the previous tick; 0: nothing to compare with
+    TickGaps jumps;
     QString last;   // the last message written; empty: no error
     std::optional<int64_t> lastCorrect;
     auto note = [&](Problem problem) {
@@ -42,14 +42,11 @@ DataChecker::Outcome DataChecker::check(const QString& path, const Progress& pro
                 last = kWrongCount;
                 ++out.wrongCounts;
                 note({Problem::Kind::Malformed, m.lineNumber, time, n, 0});
-                p = 0;
+                jumps.next(std::nullopt);
                 n = 0;
                 break;
             }
-            // The difference of the values as read: at the counter's wrap it
-            // is negative, which is no gap.
-            const int64_t elapsed = int64_t(*f.tick) - int64_t(p);
-            if (p != 0 && elapsed > kMaxGapMs) {
+            if (const int64_t elapsed = jumps.next(f.tick)) {
                 last = kGap;
                 ++out.gaps;
                 note({Problem::Kind::Gap, m.lineNumber, time, n, elapsed});
@@ -61,7 +58,6 @@ DataChecker::Outcome DataChecker::check(const QString& path, const Progress& pro
                 ++out.wrongCounts;
                 note({Problem::Kind::WrongCount, m.lineNumber, time, n, 0});
             }
-            p = *f.tick;
             n = 0;
             break;
         }

@@ -72,16 +72,23 @@ void BlockSpectrum::bandPowers(int n, double* out) {
     }
 }
 
-void BlockSpectrum::addRowMeans(int n, double* sums) {
+void BlockSpectrum::addRows(int n, double* sums, float* peaks) {
     if (rows_ == n / 2 + 1) {
-        for (int k = 0; k < rows_; ++k) sums[k] += power_[size_t(k)];
+        for (int k = 0; k < rows_; ++k) {
+            sums[k] += power_[size_t(k)];
+            peaks[k] = std::max(peaks[k], float(power_[size_t(k)]));
+        }
         return;
     }
     const Plan& p = planFor(n);
     for (int r = 0; r < rows_; ++r) {
         const int from = p.rowFrom[size_t(r)], to = p.rowTo[size_t(r)];
-        double sum = 0;
-        for (int k = from; k < to; ++k) sum += power_[size_t(k)];
+        double sum = 0, most = 0;
+        for (int k = from; k < to; ++k) {
+            sum += power_[size_t(k)];
+            most = std::max(most, power_[size_t(k)]);
+        }
         sums[r] += sum / (to - from);
+        peaks[r] = std::max(peaks[r], float(most));
     }
 }

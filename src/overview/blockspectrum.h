@@ -24,9 +24,10 @@ public:
 
     // After transform(n): out[b] = sum of power(k) over the bins of band b,
     // in increasing k; sums[r] += mean power of the bins of row r (with as
-    // many rows as bins, row r is bin r).
+    // many rows as bins, row r is bin r), peaks[r] raised to the largest
+    // power of those bins.
     void bandPowers(int n, double* out);
-    void addRowMeans(int n, double* sums);
+    void addRows(int n, double* sums, float* peaks);
 
 private:
     struct Plan {

@@ -6,8 +6,12 @@
 #include "overview/blockspectrum.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <limits>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -52,9 +56,9 @@ public:
                         bad();
                     }
                     break;
-                case LineKind::BlockEnd: endBlock(text); break;
-                case LineKind::RecordingStart: event(true, text); break;
-                case LineKind::RecordingEnd: event(false, text); break;
+                case LineKind::BlockEnd: endBlock(text, reader.pos()); break;
+                case LineKind::RecordingStart: event(true, text, reader.pos()); break;
+                case LineKind::RecordingEnd: event(false, text, reader.pos()); break;
                 case LineKind::Comment: bad(); break;
                 }
             }
@@ -96,8 +100,9 @@ private:
         return !(job_.cancel && job_.cancel->load(std::memory_order_relaxed));
     }
 
-    void event(bool start, std::string_view text) {
+    void event(bool start, std::string_view text, int64_t next) {
         settle();
+        markerEnd_ = next;
         const auto time = dayformat::markerTime(text);
         if (!time || !dayformat::timeOfDayMs(*time)) bad();
         ChunkEvent e;
@@ -115,7 +120,7 @@ private:
         n_ = 0;
     }
 
-    void endBlock(std::string_view text) {
+    void endBlock(std::string_view text, int64_t next) {
         settle();
         if (!started_) r_.dataBeforeStart = true;
         const dayformat::BlockFields f = dayformat::blockFields(text);
@@ -125,6 +130,10 @@ private:
         ChunkBlock b;
         b.line = line_;
         b.samples = int32_t(std::min<int64_t>(n_, std::numeric_limits<int32_t>::max()));
+        b.tick = f.tick;
+        b.firstByte = markerEnd_;
+        b.endByte = next;
+        markerEnd_ = next;
         if (stamp >= 0) {
             if (passedMidnight(lastTime_, stamp)) ++day_;
             lastTime_ = stamp;
@@ -145,23 +154,30 @@ private:
         n_ = 0;
     }
 
-    // The block goes into the column of its middle, on the day of its
-    // middle (a block stamped 00:00:00 lies mostly before midnight).
+    // The block goes into every column its time span touches, on the day
+    // of its middle (a block stamped 00:00:00 lies mostly before midnight).
     int8_t addToPicture(int64_t endMs, int n) {
-        const double mid = double(endMs) - 500.0 * n / job_.sampleRate;
+        const double length = 1000.0 * n / job_.sampleRate;
+        const double mid = double(endMs) - length / 2;
         const int64_t day = int64_t(std::floor(mid / double(DaySummary::kDayMs)));
         if (job_.columns <= 0 || day < -1 || day > 0) return ChunkBlock::kNoPicture;
-        const double inDay = mid - double(day * DaySummary::kDayMs);
-        const int c = std::clamp(int(inDay * job_.columns / double(DaySummary::kDayMs)), 0, job_.columns - 1);
+        const double end = double(endMs - day * DaySummary::kDayMs), start = end - length;
+        const double from = double(job_.fromMs), span = double(job_.toMs - job_.fromMs);
+        if (!(span > 0) || end <= from || start >= from + span) return ChunkBlock::kNoPicture;
+        const int first = std::clamp(int(std::floor((start - from) * job_.columns / span)), 0, job_.columns - 1);
+        const int last = std::clamp(int(std::ceil((end - from) * job_.columns / span)) - 1, first, job_.columns - 1);
         ChunkPicture& p = r_.pictures[day + 1];
-        int32_t& slot = p.slot[size_t(c)];
-        if (slot < 0) {
-            slot = int32_t(p.sums.size());
-            p.sums.resize(p.sums.size() + size_t(job_.rows), 0.0);
-            p.counts.push_back(0);
+        for (int c = first; c <= last; ++c) {
+            int32_t& slot = p.slot[size_t(c)];
+            if (slot < 0) {
+                slot = int32_t(p.sums.size());
+                p.sums.resize(p.sums.size() + size_t(job_.rows), 0.0);
+                p.peaks.resize(p.sums.size(), 0.0f);
+                p.counts.push_back(0);
+            }
+            spectrum_.addRows(n, p.sums.data() + slot, p.peaks.data() + slot);
+            ++p.counts[size_t(slot / job_.rows)];
         }
-        spectrum_.addRowMeans(n, p.sums.data() + slot);
-        ++p.counts[size_t(slot / job_.rows)];
         return int8_t(day);
     }
 
@@ -174,6 +190,7 @@ private:
     int64_t line_ = 0;
     int64_t n_ = 0;        // samples of the block in progress
     int64_t lastTime_ = -1;
+    int64_t markerEnd_ = job_.from;  // the line after the last marker line
     int32_t day_ = 0;
     bool started_ = false;
     int64_t slowLines_ = 0;
@@ -183,3 +200,74 @@ private:
 }  // namespace
 
 ChunkResult readChunk(const ChunkJob& job) { return ChunkReader(job).run(); }
+
+std::vector<ChunkResult> readChunks(std::vector<ChunkJob> jobs, unsigned threads, int64_t totalBytes,
+                                    const std::function<bool(int64_t, int64_t)>& progress) {
+    threads = unsigned(std::clamp<size_t>(threads, 1, std::max<size_t>(jobs.size(), 1)));
+    std::atomic<bool> cancel{false};
+    std::atomic<int64_t> bytesDone{0};
+    std::atomic<size_t> next{0};
+    std::vector<ChunkResult> results(jobs.size());
+    for (ChunkJob& job : jobs) {
+        job.cancel = &cancel;
+        job.bytesDone = &bytesDone;
+    }
+    std::mutex m;
+    std::condition_variable cv;
+    unsigned finished = 0;
+    std::vector<std::thread> workers;
+    for (unsigned t = 0; t < threads; ++t) {
+        workers.emplace_back([&] {
+            for (size_t c; (c = next.fetch_add(1)) < jobs.size() && !cancel.load();) results[c] = readChunk(jobs[c]);
+            std::lock_guard lock(m);
+            ++finished;
+            cv.notify_all();
+        });
+    }
+    for (;;) {
+        std::unique_lock lock(m);
+        if (cv.wait_for(lock, std::chrono::milliseconds(50), [&] { return finished == threads; })) break;
+        lock.unlock();
+        if (progress && !progress(bytesDone.load(), totalBytes)) cancel = true;
+    }
+    for (std::thread& w : workers) w.join();
+    if (cancel) return {};
+    return results;
+}
+
+PictureMerge::PictureMerge(int columns, int rows, int64_t fromMs, int64_t toMs) {
+    picture_.columns = columns;
+    picture_.rows = rows;
+    picture_.fromMs = fromMs;
+    picture_.toMs = toMs;
+    picture_.slot.assign(size_t(std::max(columns, 0)), -1);
+}
+
+void PictureMerge::add(const ChunkPicture& cp) {
+    const size_t rows = size_t(picture_.rows);
+    for (size_t col = 0; col < cp.slot.size() && col < picture_.slot.size(); ++col) {
+        const int32_t from = cp.slot[col];
+        if (from < 0) continue;
+        int32_t& to = picture_.slot[col];
+        if (to < 0) {
+            to = int32_t(sums_.size());
+            sums_.resize(sums_.size() + rows, 0.0);
+            picture_.peak.resize(sums_.size(), 0.0f);
+            picture_.blocks.push_back(0);
+        }
+        for (size_t r = 0; r < rows; ++r) {
+            sums_[size_t(to) + r] += cp.sums[size_t(from) + r];
+            float& peak = picture_.peak[size_t(to) + r];
+            peak = std::max(peak, cp.peaks[size_t(from) + r]);
+        }
+        picture_.blocks[size_t(to) / rows] += cp.counts[size_t(from) / rows];
+    }
+}
+
+DaySpectrogram PictureMerge::finish() {
+    const size_t rows = size_t(std::max(picture_.rows, 1));
+    picture_.power.resize(sums_.size());
+    for (size_t i = 0; i < sums_.size(); ++i) picture_.power[i] = float(sums_[i] / picture_.blocks[i / rows]);
+    sums_ = {};
+    return std::move(picture_);
+}

@@ -9,6 +9,8 @@
 #include <QString>
 #include <atomic>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <vector>
 
 struct ChunkJob {
@@ -19,6 +21,10 @@ struct ChunkJob {
     std::vector<Band> bands;
     int columns = 0;
     int rows = 0;
+    // The stretch of the day the picture's columns divide: blocks outside
+    // it stay out of the picture.
+    int64_t fromMs = 0;
+    int64_t toMs = DaySummary::kDayMs;
     std::atomic<bool>* cancel = nullptr;
     std::atomic<int64_t>* bytesDone = nullptr;
 };
@@ -28,6 +34,9 @@ struct ChunkBlock {
     int64_t line = 0;
     int32_t samples = 0;
     int32_t day = 0;      // midnights passed since the chunk's first timed block
+    std::optional<int32_t> tick;
+    int64_t firstByte = 0;  // file positions, as DayBlock's
+    int64_t endByte = 0;
     bool transformed = false;
     // Day of its middle, counted like `day`, when it went into a picture
     // (-1 or 0); kNoPicture otherwise.
@@ -40,7 +49,21 @@ struct ChunkBlock {
 struct ChunkPicture {
     std::vector<int32_t> slot;  // per column: first row in sums, -1 when none
     std::vector<double> sums;
+    std::vector<float> peaks;
     std::vector<int32_t> counts;  // per kept column
+};
+
+// Adds chunk pictures of one day column by column; finish() gives the
+// means and the peaks.
+class PictureMerge {
+public:
+    PictureMerge(int columns, int rows, int64_t fromMs, int64_t toMs);
+    void add(const ChunkPicture& p);
+    DaySpectrogram finish();
+
+private:
+    DaySpectrogram picture_;
+    std::vector<double> sums_;
 };
 
 struct ChunkEvent {
@@ -71,6 +94,13 @@ struct ChunkResult {
 };
 
 ChunkResult readChunk(const ChunkJob& job);
+
+// Reads the jobs on up to `threads` threads (each job gets the shared
+// cancel flag and byte count); progress is called on the calling thread
+// about every 50 ms with the bytes done and `totalBytes`, and false
+// cancels. The results in job order; empty when cancelled.
+std::vector<ChunkResult> readChunks(std::vector<ChunkJob> jobs, unsigned threads, int64_t totalBytes,
+                                    const std::function<bool(int64_t, int64_t)>& progress);
 
 // A block stamped more than half a day before the one before it (-1: none)
 // lies past a midnight. The chunks and their merge count days alike.

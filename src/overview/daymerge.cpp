@@ -1,5 +1,6 @@
 #include "overview/daymerge.h"
 
+#include "analysis/tickgaps.h"
 #include "dayfile/dayformat.h"
 #include "dayfile/daytime.h"
 
@@ -88,11 +89,8 @@ void mergeChunks(DaySummary& s, std::vector<ChunkResult>& chunks, int columns, i
     }
     if (implicit) s.recordings.emplace_back();
 
-    DaySpectrogram& picture = s.spectrogram;
-    picture.columns = columns;
-    picture.rows = rows;
-    picture.slot.assign(size_t(std::max(columns, 0)), -1);
-    std::vector<double> sums;
+    PictureMerge picture(columns, rows, 0, DaySummary::kDayMs);
+    TickGaps jumps;
 
     int64_t lines = 0, starts = 0, ends = 0;
     int64_t lastTime = -1, day = 0;
@@ -134,6 +132,10 @@ void mergeChunks(DaySummary& s, std::vector<ChunkResult>& chunks, int columns, i
             b.entry = int32_t((starts > 0 ? 1 : 0) + int64_t(s.blocks.size()) + ends);
             b.recording = int32_t(current());
             b.transformed = cb.transformed;
+            b.tick = cb.tick;
+            b.firstByte = cb.firstByte;
+            b.endByte = cb.endByte;
+            if (jumps.next(cb.tick) > 0) ++s.tickJumps;
             if (cb.timeMs >= 0) {
                 if (passedMidnight(lastTime, cb.timeMs)) ++day;
                 lastTime = cb.timeMs;
@@ -163,26 +165,11 @@ void mergeChunks(DaySummary& s, std::vector<ChunkResult>& chunks, int columns, i
         lines += c.lines;
 
         // The chunk's picture of the file's day, if it has one.
-        if (chunkDay == 0 || chunkDay == 1) {
-            const ChunkPicture& cp = c.pictures[1 - chunkDay];
-            for (size_t col = 0; col < cp.slot.size() && col < picture.slot.size(); ++col) {
-                const int32_t from = cp.slot[col];
-                if (from < 0) continue;
-                int32_t& to = picture.slot[col];
-                if (to < 0) {
-                    to = int32_t(sums.size());
-                    sums.resize(sums.size() + size_t(rows), 0.0);
-                    picture.blocks.push_back(0);
-                }
-                for (int r = 0; r < rows; ++r) sums[size_t(to + r)] += cp.sums[size_t(from + r)];
-                picture.blocks[size_t(to / rows)] += cp.counts[size_t(from / rows)];
-            }
-        }
+        if (chunkDay == 0 || chunkDay == 1) picture.add(c.pictures[1 - chunkDay]);
         c = ChunkResult();  // its memory goes now, not at the end of the merge
     }
     s.lines = lines;
-    picture.power.resize(sums.size());
-    for (size_t i = 0; i < sums.size(); ++i) picture.power[i] = float(sums[i] / picture.blocks[i / size_t(rows)]);
+    s.spectrogram = picture.finish();
 
     s.date = dayFileDate(s.path, firstStart);
     timeline(s);

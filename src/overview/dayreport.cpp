@@ -1,5 +1,6 @@
 #include "overview/dayreport.h"
 
+#include "analysis/tickgaps.h"
 #include "app/numbers.h"
 
 #include <QFileInfo>
@@ -69,11 +70,17 @@ QString dayReport(const DaySummary& s) {
 
     int64_t missing = 0;
     for (const DayGap& g : s.gaps) missing += g.durationMs;
+    // Two rules, two counts: both named, so that a difference explains itself.
     out << QStringLiteral("Buchi oltre %1: %2").arg(seconds(DaySummary::kGapMs / 1000.0)).arg(s.gaps.size()) +
-               (s.gaps.empty() ? QString() : QStringLiteral(", in tutto %1").arg(seconds(missing / 1000.0)));
+               (s.gaps.empty() ? QString() : QStringLiteral(", in tutto %1").arg(seconds(missing / 1000.0))) +
+               QStringLiteral(" (dalla fine di un blocco all'inizio del seguente, dagli orari dei blocchi)");
     for (size_t i = 0; i < s.gaps.size() && i < kListed; ++i)
         out << QStringLiteral("  dalle %1 per %2").arg(clockText(s.gaps[i].startMs), seconds(s.gaps[i].durationMs / 1000.0));
     if (s.gaps.size() > kListed) out << QStringLiteral("  …");
+    out << QStringLiteral("Salti per CheckDati: %1 (più di %2 ms fra i Tick di due righe di fine trasformata "
+                          "consecutive, durata del blocco compresa)")
+               .arg(s.tickJumps)
+               .arg(TickGaps::kMaxMs);
 
     const int64_t odd = s.oddBlocks();
     out << QStringLiteral("Blocchi di lunghezza insolita: %1").arg(odd);

@@ -10,10 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
-#include <chrono>
-#include <condition_variable>
 #include <map>
-#include <mutex>
 #include <thread>
 
 namespace {
@@ -134,38 +131,14 @@ DaySummary summarizeDay(const QString& path, const DaySummaryOptions& options) {
     const std::vector<int64_t> starts = dayChunkStarts(reader, size, chunkBytes);
     reader.close();
     const size_t chunks = starts.size() - 1;
-    threads = unsigned(std::min<size_t>(threads, chunks));
 
     if (options.progress && !options.progress(0, size))
         return stop(DaySummary::Outcome::Cancelled, QStringLiteral("lettura annullata"));
-    std::atomic<bool> cancel{false};
-    std::atomic<int64_t> bytesDone{0};
-    std::atomic<size_t> next{0};
-    std::vector<ChunkResult> results(chunks);
-    std::mutex m;
-    std::condition_variable cv;
-    unsigned finished = 0;
-    std::vector<std::thread> workers;
-    for (unsigned t = 0; t < threads; ++t) {
-        workers.emplace_back([&] {
-            for (size_t c; (c = next.fetch_add(1)) < chunks && !cancel.load();) {
-                ChunkJob job{path, starts[c], starts[c + 1], s.sampleRate, s.bands,
-                             options.columns, rows, &cancel, &bytesDone};
-                results[c] = readChunk(job);
-            }
-            std::lock_guard lock(m);
-            ++finished;
-            cv.notify_all();
-        });
-    }
-    for (;;) {
-        std::unique_lock lock(m);
-        if (cv.wait_for(lock, std::chrono::milliseconds(50), [&] { return finished == threads; })) break;
-        lock.unlock();
-        if (options.progress && !options.progress(bytesDone.load(), size)) cancel = true;
-    }
-    for (std::thread& w : workers) w.join();
-    if (cancel) return stop(DaySummary::Outcome::Cancelled, QStringLiteral("lettura annullata"));
+    std::vector<ChunkJob> jobs;
+    for (size_t c = 0; c < chunks; ++c)
+        jobs.push_back({path, starts[c], starts[c + 1], s.sampleRate, s.bands, options.columns, rows});
+    std::vector<ChunkResult> results = readChunks(std::move(jobs), threads, size, options.progress);
+    if (results.size() != chunks) return stop(DaySummary::Outcome::Cancelled, QStringLiteral("lettura annullata"));
     for (const ChunkResult& r : results)
         if (r.failed) return stop(DaySummary::Outcome::Unreadable, r.error);
     if (options.progress) options.progress(size, size);

@@ -21,6 +21,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 struct DaySummaryOptions {
@@ -49,6 +50,12 @@ struct DayBlock {
     int32_t recording = 0;  // into DaySummary::recordings
     bool transformed = false;  // its band powers are in the series
     bool inPicture = false;    // it went into the spectrogram
+    std::optional<int32_t> tick;  // its block line's tick, when readable
+    // Byte positions: the line after the marker line before it (where its
+    // samples begin), and the line after its own block line. A stretch of
+    // the day is read again from these.
+    int64_t firstByte = 0;
+    int64_t endByte = 0;
 };
 
 struct DayRecording {
@@ -72,15 +79,27 @@ struct DaySpan {
     int64_t toMs = 0;
 };
 
-// Mean power per (column, row); only columns that received a block are kept.
+// Mean power per (column, row), and the strongest; only columns that
+// received a block are kept. A block goes into every column its time span
+// touches, on the day of its middle.
 struct DaySpectrogram {
     int columns = 0;
     int rows = 0;            // row 0 = 0 Hz, row rows-1 = half the sample rate
+    // The stretch of the day the columns divide evenly (the whole day, or a
+    // stretch read again for a closer look).
+    int64_t fromMs = 0;
+    int64_t toMs = 86'400'000;
     std::vector<int32_t> slot;  // per column: its first row in power, -1 when blank
     std::vector<float> power;
+    // Same layout: per cell the largest power of any block in the column
+    // and any bin in the row (what the picture draws).
+    std::vector<float> peak;
     std::vector<int32_t> blocks;  // per kept column: blocks averaged into it
     const float* column(int c) const {
         return c >= 0 && c < columns && slot[size_t(c)] >= 0 ? power.data() + slot[size_t(c)] : nullptr;
+    }
+    const float* peakColumn(int c) const {
+        return c >= 0 && c < columns && slot[size_t(c)] >= 0 ? peak.data() + slot[size_t(c)] : nullptr;
     }
 };
 
@@ -116,6 +135,9 @@ public:
     std::vector<DayRecording> recordings;
     std::vector<DayBlock> blocks;  // file order
     std::vector<DayGap> gaps;      // longer than kGapMs
+    // Jumps as CheckDati counts them (TickGaps: ticks of consecutive block
+    // lines more than 1800 ms apart), for the report to name both.
+    int64_t tickJumps = 0;
     std::vector<DaySpan> covered;  // sorted, disjoint, within the day
     double coveragePercent = 0;
 
@@ -134,5 +156,7 @@ public:
     // whose middle lies in [fromMs, toMs); -1 when none.
     int64_t blockAt(int64_t ms, int64_t fromMs, int64_t toMs) const;
 };
+
+static_assert(DaySpectrogram{}.toMs == DaySummary::kDayMs, "a picture spans the day unless told otherwise");
 
 DaySummary summarizeDay(const QString& path, const DaySummaryOptions& options = {});

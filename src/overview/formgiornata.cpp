@@ -2,6 +2,7 @@
 
 #include "app/widgets.h"
 #include "overview/dayreport.h"
+#include "overview/giornatacontrols.h"
 #include "overview/mseedexportbar.h"
 #include "overview/spectrogramimage.h"
 #include "overview/spectrogramview.h"
@@ -21,6 +22,9 @@ FormGiornata::FormGiornata(QWidget* parent) : QWidget(parent) {
 
     Spettrogramma = new SpectrogramView(this);
     Spettrogramma->setObjectName(QStringLiteral("Spettrogramma"));
+    Spettrogramma->setToolTip(QStringLiteral("Clic: la trasformata di quell'ora. Trascinare: ingrandisce il tratto. "
+                                             "Tasto destro: la giornata intera."));
+    Controlli = new GiornataControls(this);
     PBLettura = make<QProgressBar>(this, QStringLiteral("PBLettura"));
     PBLettura->setRange(0, 1000);
     PBLettura->setValue(0);
@@ -37,6 +41,7 @@ FormGiornata::FormGiornata(QWidget* parent) : QWidget(parent) {
     row->addWidget(CAnnulla);
     row->addWidget(LStato, 2);
     auto* column = new QVBoxLayout(this);
+    column->addWidget(Controlli);
     column->addWidget(Spettrogramma, 1);
     column->addLayout(row);
     column->addWidget(TRapporto);
@@ -46,6 +51,10 @@ FormGiornata::FormGiornata(QWidget* parent) : QWidget(parent) {
     connect(CAnnulla, &QPushButton::clicked, this, &FormGiornata::Annulla_Click);
     connect(Spettrogramma, &SpectrogramView::pressed, this, &FormGiornata::Spettrogramma_Press);
     connect(Spettrogramma, &SpectrogramView::resized, this, &FormGiornata::render);
+    connect(Spettrogramma, &SpectrogramView::dragged, this, &FormGiornata::Spettrogramma_Drag);
+    connect(Spettrogramma, &SpectrogramView::rightClicked, this, &FormGiornata::GiornataIntera_Click);
+    connect(Controlli, &GiornataControls::wholeDay, this, &FormGiornata::GiornataIntera_Click);
+    connect(Controlli, &GiornataControls::changed, this, &FormGiornata::render);
 }
 
 FormGiornata::~FormGiornata() { stop(); }
@@ -62,12 +71,14 @@ void FormGiornata::stop() {
 void FormGiornata::apriGiornata(const QString& path, double sampleRate) {
     stop();
     summary_.reset();
+    detail_.reset();
+    fromMs_ = 0;
+    toMs_ = DaySummary::kDayMs;
+    Controlli->setZoomed(false);
     render();
     setWindowTitle(QStringLiteral("Giornata - ") + QFileInfo(path).fileName());
     TRapporto->clear();
     LStato->setText(QStringLiteral("Lettura di ") + QFileInfo(path).fileName() + QStringLiteral("…"));
-    PBLettura->setValue(0);
-    CAnnulla->setEnabled(true);
     EsportazioneMiniSEED->setDayFile(path);
 
     DaySummaryOptions options;
@@ -75,21 +86,38 @@ void FormGiornata::apriGiornata(const QString& path, double sampleRate) {
     // The plot as the window is now, at least the picture's own: resizing
     // later scales these.
     fitToPicture(options, Spettrogramma->size().expandedTo(SpectrogramLayout::kDefaultSize));
+    options.progress = progress();
+    auto result = std::make_shared<DaySummary>();
+    startWorker([result, path, options] { *result = summarizeDay(path, options); },
+                [this, result] { finished(result); });
+}
+
+std::function<bool(int64_t, int64_t)> FormGiornata::progress() {
     // Reports of an earlier reading that arrive late are dropped.
     const int reading = ++reading_;
     auto cancel = std::make_shared<std::atomic<bool>>(false);
     cancel_ = cancel;
-    options.progress = [this, cancel, reading](int64_t done, int64_t size) {
+    PBLettura->setValue(0);
+    CAnnulla->setEnabled(true);
+    return [this, cancel, reading](int64_t done, int64_t size) {
         const int value = size > 0 ? int(done * 1000 / size) : 0;
         QMetaObject::invokeMethod(
             PBLettura, [this, reading, value] { if (reading == reading_) PBLettura->setValue(value); },
             Qt::QueuedConnection);
         return !*cancel;
     };
-    auto result = std::make_shared<DaySummary>();
-    worker_ = QThread::create([result, path, options] { *result = summarizeDay(path, options); });
-    connect(worker_, &QThread::finished, this, [this, result, reading] {
-        if (reading == reading_) finished(result);
+}
+
+void FormGiornata::startWorker(std::function<void()> job, std::function<void()> done) {
+    const int reading = reading_;
+    worker_ = QThread::create(std::move(job));
+    connect(worker_, &QThread::finished, this, [this, reading, done] {
+        if (reading != reading_) return;
+        worker_->wait();
+        delete worker_;
+        worker_ = nullptr;
+        CAnnulla->setEnabled(false);
+        done();
     });
     worker_->start();
 }
@@ -99,10 +127,6 @@ void FormGiornata::Annulla_Click() {
 }
 
 void FormGiornata::finished(std::shared_ptr<DaySummary> result) {
-    worker_->wait();
-    delete worker_;
-    worker_ = nullptr;
-    CAnnulla->setEnabled(false);
     if (result->outcome == DaySummary::Outcome::Completed) {
         PBLettura->setValue(PBLettura->maximum());
         TRapporto->setPlainText(dayReport(*result));
@@ -121,12 +145,20 @@ void FormGiornata::render() {
         Spettrogramma->setImage(QImage());
         return;
     }
-    Spettrogramma->setImage(renderSpectrogram(*summary_, Spettrogramma->size()));
+    PictureOptions options;
+    options.fromMs = fromMs_;
+    options.toMs = toMs_;
+    options.topHz = Controlli->topHz();
+    options.limits = Controlli->limits();
+    options.detail = detail_.get();
+    const SpectrogramPicture picture = drawSpectrogram(*summary_, Spettrogramma->size(), options);
+    Spettrogramma->setImage(picture.image);
+    Controlli->showLimits(picture.scale);
 }
 
 void FormGiornata::Spettrogramma_Press(QPoint position) {
     if (!summary_) return;
-    const SpectrogramLayout layout = SpectrogramLayout::forSize(Spettrogramma->image().size());
+    const SpectrogramLayout layout = SpectrogramLayout::forSize(Spettrogramma->image().size(), fromMs_, toMs_);
     const int64_t ms = layout.msAt(position.x());
     if (ms < 0 || position.y() < layout.plot.top() || position.y() > layout.plot.bottom()) return;
     const int64_t i = summary_->blockAt(ms, layout.columnStartMs(position.x()), layout.columnEndMs(position.x()));

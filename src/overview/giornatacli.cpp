@@ -6,7 +6,9 @@
 #include "overview/daysummary.h"
 #include "overview/spectrogramimage.h"
 
+#include <QLocale>
 #include <cmath>
+#include <optional>
 #include <thread>
 
 namespace giornata {
@@ -17,10 +19,11 @@ const char* const kName = "terravigil-giornata";
 
 void usage(QTextStream& s) {
     s << "uso: " << kName << " FILE_GIORNALIERO [--csv USCITA.csv] [--png USCITA.png]\n"
-      << "       [--bands 0-10,10-20,...] [--rate CAMPIONI_AL_SECONDO]\n"
+      << "       [--bands 0-10,10-20,...] [--rate CAMPIONI_AL_SECONDO] [--db-min DB --db-max DB]\n"
       << mseedcli::usage()
       << "Stampa il rapporto della giornata; --csv scrive la potenza per banda di ogni blocco,\n"
-      << "--png lo spettrogramma delle 24 ore. Bande in Hz, punto decimale.\n"
+      << "--png lo spettrogramma delle 24 ore, colori dal 5° al 99,9° percentile o tra --db-min e --db-max.\n"
+      << "Bande, frequenza e dB con il punto decimale.\n"
       << "Uscita: 0 fatto, 1 file inutilizzabile, 2 argomenti errati.\n";
 }
 
@@ -30,6 +33,7 @@ int run(const QStringList& args, QTextStream& out, QTextStream& err) {
     QString file, csv, png;
     DaySummaryOptions options;
     mseedcli::Request mseed;
+    std::optional<double> dbMin, dbMax;
     auto bad = [&](const QString& why) {
         err << kName << ": " << why << '\n';
         usage(err);
@@ -72,6 +76,12 @@ int run(const QStringList& args, QTextStream& out, QTextStream& err) {
             options.sampleRate = value.toDouble(&ok);
             if (!ok || !(options.sampleRate > 0) || !std::isfinite(options.sampleRate))
                 return bad(QStringLiteral("--rate: serve un numero di campioni al secondo maggiore di zero"));
+        } else if (a == QLatin1String("--db-min") || a == QLatin1String("--db-max")) {
+            // A decimal point whatever the locale, as for the other numbers here.
+            bool ok = false;
+            const double db = QLocale::c().toDouble(value.trimmed(), &ok);
+            if (!ok || !std::isfinite(db)) return bad(QStringLiteral("%1: serve un numero di dB").arg(a));
+            (a == QLatin1String("--db-min") ? dbMin : dbMax) = db;
         } else if (option || (a.startsWith(u'-') && a.size() > 1)) {
             return bad(QStringLiteral("opzione sconosciuta: %1").arg(a));
         } else if (file.isEmpty()) {
@@ -81,6 +91,12 @@ int run(const QStringList& args, QTextStream& out, QTextStream& err) {
         }
     }
     if (file.isEmpty()) return bad(QStringLiteral("manca il file giornaliero"));
+    PictureOptions picture;
+    if (dbMin.has_value() != dbMax.has_value()) return bad(QStringLiteral("--db-min e --db-max vanno dati insieme"));
+    if (dbMin) {
+        if (!(*dbMin < *dbMax)) return bad(QStringLiteral("--db-min deve essere minore di --db-max"));
+        picture.limits = DbScale{*dbMin, *dbMax};
+    }
 
     fitToPicture(options, SpectrogramLayout::kDefaultSize);
     const DaySummary s = summarizeDay(file, options);
@@ -97,7 +113,7 @@ int run(const QStringList& args, QTextStream& out, QTextStream& err) {
     std::thread csvWriter;
     bool csvOk = true, pngOk = true;
     if (!csv.isEmpty()) csvWriter = std::thread([&] { csvOk = writeBandCsv(s, csv, &csvError); });
-    if (!png.isEmpty()) pngOk = writeSpectrogramPng(s, png, SpectrogramLayout::kDefaultSize, &pngError);
+    if (!png.isEmpty()) pngOk = writeSpectrogramPng(s, png, SpectrogramLayout::kDefaultSize, &pngError, picture);
     if (csvWriter.joinable()) csvWriter.join();
     if (!csvOk) return unusable(csv, csvError);
     if (!pngOk) return unusable(png, pngError);

@@ -3,6 +3,7 @@
 //
 //   terravigil-giornata DAYFILE [--csv OUT.csv] [--png OUT.png]
 //                       [--bands 0-10,10-20,…] [--rate SAMPLES_PER_S]
+//                       [--db-min DB --db-max DB]
 //
 // Prints the report, writes the band-power series and the spectrogram.
 // Exit codes: 0 done, 1 the day file (or an output) is unusable, 2 bad
