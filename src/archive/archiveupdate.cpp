@@ -16,8 +16,8 @@ namespace archive {
 std::optional<Station> parseStation(const QString& argument, QString* error) {
     Station s;
     const qsizetype eq = argument.indexOf(u'=');
-    // "C:=…" would not be a name; a folder may hold "=" after its first "/".
-    if (eq > 0 && !argument.left(eq).contains(u'/')) {
+    // A folder may hold "=" after its first "/".
+    if (eq >= 0 && !argument.left(eq).contains(u'/')) {
         s.name = argument.left(eq).trimmed();
         s.folder = argument.mid(eq + 1);
     } else {

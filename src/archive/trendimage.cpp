@@ -99,7 +99,13 @@ QImage renderTrend(const ArchiveData& data, const DayRange& range, const TrendCh
         auto flush = [&] {
             if (n == 0) return;
             const QPointF point(column + 0.5, yOf(sum / n));
-            if (lastSlot >= 0 && columnSlot - lastSlot <= joinable) path.lineTo(point); else path.moveTo(point);
+            // A level with no neighbour to join shows as a short dash.
+            if (lastSlot >= 0 && columnSlot - lastSlot <= joinable) {
+                path.lineTo(point);
+            } else {
+                path.moveTo(point - QPointF(1.5, 0));
+                path.lineTo(point + QPointF(1.5, 0));
+            }
             lastSlot = columnSlot;
             sum = 0, n = 0;
         };
