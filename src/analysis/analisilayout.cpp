@@ -77,6 +77,7 @@ QWidget* FormAnalisi::buildStrip() {
     r->addWidget(Command5 = button(strip, "Command5", "Load"));
     r->addWidget(Command3 = button(strip, "Command3", "CheckDati"));
     r->addWidget(CGiornata = button(strip, "CGiornata", "Giornata"));
+    r->addWidget(cmdArchivio = button(strip, "cmdArchivio", "Archivio"));
     LERRORE = label(strip, "LERRORE", QString());
     QPalette red = LERRORE->palette();  // a palette, so the check can recolour it
     red.setColor(QPalette::WindowText, QColor(255, 0, 0));

@@ -2,11 +2,14 @@
 
 #include "analysis/analisicontroller.h"
 #include "app/credits.h"
+#include "app/mainfrm.h"
+#include "archivewindow/formarchivio.h"
 #include "canvas/canvaswidget.h"
 #include "overview/formgiornata.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
+#include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -15,7 +18,8 @@ FormAnalisi::FormAnalisi(mainfrm&, QWidget* parent)
           auto* w = new FormGiornata;
           connect(w, &FormGiornata::trasformataScelta, controller_.get(), &AnalisiController::vaiAllaVoce);
           return w;
-      }) {
+      }),
+      formArchivio([] { return new FormArchivio; }) {
     setObjectName(QStringLiteral("FormAnalisi"));
     setWindowTitle(QStringLiteral("Analisi-Terravigil ") + credits::kAuthor + QStringLiteral(" V0.1"));
 
@@ -43,6 +47,11 @@ FormAnalisi::FormAnalisi(mainfrm&, QWidget* parent)
     v->setSizeConstraint(QLayout::SetFixedSize);
 
     formGiornata.setAnchor(this);
+    formArchivio.setAnchor(this);
+    connect(cmdArchivio, &QPushButton::clicked, this, [this] {
+        const QString data = mainfrm::workPath(QStringLiteral("DATA"));
+        formArchivio.show()->apriArchivio({data}, data + QStringLiteral("/archivio.sqlite"));
+    });
     controller_ = std::make_unique<AnalisiController>(*this);
     controller_->Form_Load();
 }
