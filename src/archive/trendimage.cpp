@@ -43,8 +43,9 @@ std::pair<double, double> levelSpan(const std::vector<Series>& series, const Day
             }
         }
     if (!(low <= high)) return {0, 10};
+    // Room above the highest level for the anomaly marks.
     low = std::floor(low / 5) * 5;
-    high = std::ceil(high / 5) * 5;
+    high = std::ceil((high + std::max(2.0, (high - low) * 0.06)) / 5) * 5;
     if (high - low < 10) high = low + 10;
     return {low, high};
 }

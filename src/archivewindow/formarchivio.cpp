@@ -16,6 +16,8 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
+#include <QRegularExpression>
+#include <QLocale>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -34,7 +36,13 @@ FormArchivio::FormArchivio(QWidget* parent)
     for (int b = 0; b < kBands; ++b) CBBanda->addItem(bandName(b));
     DTDal = make<QDateEdit>(this, QStringLiteral("DTDal"));
     DTAl = make<QDateEdit>(this, QStringLiteral("DTAl"));
-    for (QDateEdit* d : {DTDal, DTAl}) d->setCalendarPopup(true);
+    // The locale's short date with a four-digit year, as the program writes dates.
+    QString dateFormat = QLocale().dateFormat(QLocale::ShortFormat);
+    dateFormat.replace(QRegularExpression(QStringLiteral("y+")), QStringLiteral("yyyy"));
+    for (QDateEdit* d : {DTDal, DTAl}) {
+        d->setCalendarPopup(true);
+        d->setDisplayFormat(dateFormat);
+    }
     CTutti = make<QPushButton>(this, QStringLiteral("CTutti"), QStringLiteral("Tutti i giorni"));
     Copertura = new ArchiveChartView(this, {1200, 52});
     Copertura->setObjectName(QStringLiteral("Copertura"));
