@@ -176,4 +176,39 @@ TEST_F(ArchiveGeneratedDays, CsvAgainstTheOverviewsBandPowers) {
     }
 }
 
+// Each slot's spectrum lies on the 1 Hz grid whatever the blocks' bins:
+// 1 Hz bins taken as they are, 1.25 Hz bins interpolated, 0.5 Hz bins
+// averaged; a tone and the line stay at their frequencies. A recording
+// across a slot boundary covers each slot for its part.
+TEST(ArchiveSlots, SpectrumGridAndCoverage) {
+    TestEnvironment env;
+    struct Case {
+        double rate;
+        int block;
+    };
+    for (const Case c : {Case{1024, 1024}, Case{1280, 1024}, Case{1024, 2048}}) {
+        SCOPED_TRACE(c.rate + c.block / 1e4);
+        daygen::Plan p = recording(kFirst, QTime(9, 5), 600, true);
+        p.signal.sampleRate = c.rate;
+        p.blockLength = c.block;
+        const QString path = env.dir() + u'/' + dayName(kFirst);
+        QFile::remove(path);
+        ASSERT_TRUE(daygen::write(path, p));
+        const DayRecord r = summariseDayFile(path, QStringLiteral("S"));
+        ASSERT_EQ(r.state, DayState::Summarised) << r.error.toStdString();
+        EXPECT_NEAR(r.slotCoverage[54], 0.5, 0.01);
+        EXPECT_NEAR(r.slotCoverage[55], 0.5, 0.01);
+        EXPECT_EQ(r.slotCoverage[56], 0.0);
+        EXPECT_NEAR(r.slotBlocks[54], r.slotBlocks[55], 1);
+        const float* sp = r.slotSpectrum(54);
+        ASSERT_NE(sp, nullptr);
+        for (int f : {25, 50}) {
+            EXPECT_GT(sp[f], sp[f - 3] + 15) << f;
+            EXPECT_GT(sp[f], sp[f + 3] + 15) << f;
+        }
+        EXPECT_EQ(r.slotSpectrum(60), r.spectrum.data() + 60 * kBins);
+        EXPECT_TRUE(std::isnan(r.slotSpectrum(60)[10]));  // no block in that slot
+    }
+}
+
 }  // namespace
