@@ -197,6 +197,7 @@ UpdateReport updateCatalog(Catalog& catalog, const std::vector<Station>& station
         // An unmounted or mistyped folder says nothing of its days: none is marked missing.
         if (!folder.isDir()) {
             report.notes << QStringLiteral("%1: cartella %2 inesistente o illeggibile").arg(st.name, st.folder);
+            ++report.missingFolders;
             continue;
         }
         if (!catalog.station(st.name, folder.absoluteFilePath())) {

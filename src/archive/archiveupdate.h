@@ -54,6 +54,7 @@ struct UpdateOptions {
 struct UpdateReport {
     std::vector<DayUpdate> days;
     QStringList notes;   // folders that could not be listed, duplicate dates
+    int missingFolders = 0;
     QString error;       // the catalogue failed: the update stopped
     bool cancelled = false;
     int count(DayChange c) const;

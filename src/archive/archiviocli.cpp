@@ -179,8 +179,7 @@ int run(const QStringList& argv, QTextStream& out, QTextStream& err, bool termin
     for (const DayUpdate& d : report.days)
         if (d.change == DayChange::Failed) err << kName << ": " << d.path << ": " << d.error << '\n';
     if (!report.error.isEmpty()) return unusable(a.catalog + QStringLiteral(": ") + report.error);
-    failures = failures || report.count(DayChange::Failed) > 0 ||
-               std::any_of(report.notes.begin(), report.notes.end(), [](const QString& n) { return n.contains(QStringLiteral("inesistente")); });
+    failures = failures || report.count(DayChange::Failed) > 0 || report.missingFolders > 0;
     const int read = report.count(DayChange::New) + report.count(DayChange::Grown) + report.count(DayChange::Replaced);
     out << QStringLiteral("Catalogo %1: letti %2 file (nuovi %3, cresciuti %4, cambiati %5), invariati %6, scomparsi %7, illeggibili %8")
                .arg(a.catalog).arg(read).arg(report.count(DayChange::New)).arg(report.count(DayChange::Grown))

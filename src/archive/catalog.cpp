@@ -85,8 +85,9 @@ Catalog::Check Catalog::check(QString* why) {
     const int64_t version = e ? -1 : number("PRAGMA user_version");
     const int64_t objects = e ? -1 : number("SELECT count(*) FROM sqlite_master");
     if (e) {
+        if (!e.damaged()) return fail(e), Check::Failed;
         *why = QStringLiteral("è danneggiato o non è un database (%1)").arg(e.message);
-        return e.damaged() ? Check::Foreign : (error_ = e.message, Check::Empty);
+        return Check::Foreign;
     }
     if (objects == 0 && app == 0) return Check::Empty;
     if (app != kApplicationId) {
@@ -99,6 +100,8 @@ Catalog::Check Catalog::check(QString* why) {
     }
     sql::Statement st = db_.prepare("PRAGMA quick_check", e);
     const QString verdict = !e && st.step() ? st.text(0) : QString();
+    if (!e) e = st.error();
+    if (e && !e.damaged()) return fail(e), Check::Failed;
     if (verdict != QLatin1String("ok")) {
         *why = QStringLiteral("è danneggiato (%1)").arg(verdict.isEmpty() ? st.error().message : verdict);
         return Check::Foreign;
@@ -137,9 +140,8 @@ bool Catalog::open(const QString& path, QString* notice, QString* error) {
             return fail(e);
         }
         QString why;
-        error_.clear();
         const Check c = check(&why);
-        if (!error_.isEmpty()) {  // busy, unreadable: not a verdict on the file
+        if (c == Check::Failed) {  // busy, unreadable: not a verdict on the file
             if (error) *error = error_;
             db_.close();
             return false;
@@ -178,7 +180,7 @@ bool Catalog::openExisting(const QString& path, QString* error) {
         QString why;
         const Check c = check(&why);
         if (c == Check::Ours) return true;
-        if (error_.isEmpty()) fail(c == Check::Empty ? QStringLiteral("non è un catalogo dell'archivio") : why);
+        if (c != Check::Failed) fail(c == Check::Empty ? QStringLiteral("non è un catalogo dell'archivio") : why);
     }
     db_.close();
     if (error) *error = error_;

@@ -55,7 +55,7 @@ public:
     bool damaged() const { return damaged_; }
 
 private:
-    enum class Check { Ours, Empty, Foreign };
+    enum class Check { Ours, Empty, Foreign, Failed };  // Failed: busy, unreadable (error_)
     Check check(QString* why);
     bool createSchema();
     bool fail(const sql::Error& e);
