@@ -78,6 +78,7 @@ QWidget* FormAnalisi::buildStrip() {
     r->addWidget(Command5 = button(strip, "Command5", "Load"));
     r->addWidget(Command3 = button(strip, "Command3", "CheckDati"));
     r->addWidget(CGiornata = button(strip, "CGiornata", "Giornata"));
+    r->addWidget(cmdArchivio = button(strip, "cmdArchivio", "Archivio"));
     // Messages never widen the window: what does not fit ends in "…".
     LERRORE = make<ElidedLabel>(strip, QStringLiteral("LERRORE"));
     QPalette red = LERRORE->palette();  // a palette, so the check can recolour it

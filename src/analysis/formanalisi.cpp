@@ -2,11 +2,14 @@
 
 #include "analysis/analisicontroller.h"
 #include "app/credits.h"
+#include "app/mainfrm.h"
+#include "archivewindow/formarchivio.h"
 #include "canvas/canvaswidget.h"
 #include "overview/formgiornata.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
+#include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QTimer>
@@ -20,7 +23,8 @@ FormAnalisi::FormAnalisi(mainfrm&, QWidget* parent)
               if (const DaySummary* day = w->riepilogo()) controller_->vaiAllaVoce(day->path, voce);
           });
           return w;
-      }) {
+      }),
+      formArchivio([] { return new FormArchivio; }) {
     setObjectName(QStringLiteral("FormAnalisi"));
     setWindowTitle(QStringLiteral("Analisi-Terravigil ") + credits::kAuthor + QStringLiteral(" V0.1"));
 
@@ -66,6 +70,11 @@ FormAnalisi::FormAnalisi(mainfrm&, QWidget* parent)
     }
 
     formGiornata.setAnchor(this);
+    formArchivio.setAnchor(this);
+    connect(cmdArchivio, &QPushButton::clicked, this, [this] {
+        const QString data = mainfrm::workPath(QStringLiteral("DATA"));
+        formArchivio.show()->apriArchivio({data}, data + QStringLiteral("/archivio.sqlite"));
+    });
     controller_ = std::make_unique<AnalisiController>(*this);
     controller_->Form_Load();
 }

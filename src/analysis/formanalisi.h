@@ -11,6 +11,7 @@
 
 class mainfrm;
 class AnalisiController;
+class FormArchivio;
 class FormGiornata;
 class CanvasWidget;
 class ElidedLabel;
@@ -62,6 +63,7 @@ public:
     // Tools.
     QPushButton* Command3;   // "CheckDati"
     QPushButton* CGiornata;  // "Giornata": the day overview
+    QPushButton* cmdArchivio;  // "Archivio": the archive of days in DATA
     ElidedLabel* LERRORE;
     QPushButton* Command7;   // "RESET GRAFICO"
     QScrollBar* HScroll1;
@@ -109,6 +111,7 @@ public:
 
     // The overview of the day in TFile; its clicks move this window's reader.
     WindowSlot<FormGiornata> formGiornata;
+    WindowSlot<FormArchivio> formArchivio;
 
 protected:
     void closeEvent(QCloseEvent* e) override;

@@ -1,7 +1,7 @@
 # Installs the build in BUILD_DIR into the fresh prefix PREFIX and checks the
 # installed tree: the program, the simulator, the launcher, the day
-# overview's command line, a desktop entry whose keys a menu needs, the icon
-# it names, and the systemd user unit. The
+# overview's and the archive's command lines, a desktop entry whose keys a
+# menu needs, the icon it names, and the systemd user unit. The
 # launcher is run with a stand-in program to see that it starts it in
 # $HOME/Terravigil.
 # Run as: cmake -DBUILD_DIR=... -DPREFIX=... -P check_install.cmake (a ctest of
@@ -21,7 +21,7 @@ endif()
 
 set(desktop "${PREFIX}/share/applications/terravigil.desktop")
 set(icon "${PREFIX}/share/icons/hicolor/scalable/apps/terravigil.svg")
-foreach(program terravigil terravigil-boardsim terravigil-desktop terravigil-giornata)
+foreach(program terravigil terravigil-boardsim terravigil-desktop terravigil-giornata terravigil-archivio)
   execute_process(COMMAND test -f "${PREFIX}/bin/${program}" -a -x "${PREFIX}/bin/${program}" RESULT_VARIABLE rc)
   if(NOT rc EQUAL 0)
     fail("bin/${program} is missing or not executable")

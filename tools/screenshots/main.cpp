@@ -38,6 +38,7 @@ int main(int argc, char** argv) {
 
     bool ok = shootLiveWindows(out, clock);
     ok = shootAnalysisWindow(out) && ok;
+    ok = shootArchiveWindow(out) && ok;
     setPlatform(nullptr);
     return ok ? 0 : 1;
 }

@@ -32,3 +32,5 @@ bool savePicture(QWidget* window, const QString& path);
 bool shootLiveWindows(const QString& folder, ShotPlatform& clock);
 // The analysis window over a generated day, and its band chart over another.
 bool shootAnalysisWindow(const QString& folder);
+// The archive window over generated days of two stations.
+bool shootArchiveWindow(const QString& folder);
