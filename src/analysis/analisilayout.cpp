@@ -73,8 +73,12 @@ QWidget* FormAnalisi::buildStrip() {
 
     QHBoxLayout* r = row(v);
     r->addWidget(label(strip, "Label1", QStringLiteral("File Da Analizzare")));
+    // 190 pixels where there is room; narrower, before the message beside
+    // it, so that the window fits a 1280-pixel screen.
     TFile = box(strip, "TFile", "TERRAVIGIL2016-11-08.txt", 190);
-    r->addWidget(TFile);
+    TFile->setMinimumWidth(120);
+    TFile->setMaximumWidth(190);
+    r->addWidget(TFile, 10);
     r->addWidget(Command5 = button(strip, "Command5", "Load"));
     r->addWidget(Command3 = button(strip, "Command3", "CheckDati"));
     r->addWidget(CGiornata = button(strip, "CGiornata", "Giornata"));
