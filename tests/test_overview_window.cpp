@@ -202,6 +202,18 @@ TEST_F(FormGiornataTest, MissingFileSaysWhy) {
     EXPECT_TRUE(findControl<SpectrogramView>(form, "Spettrogramma")->image().isNull());
 }
 
+// However long the reason, the window keeps its size; the whole text is in the tooltip.
+TEST_F(FormGiornataTest, LongMessagesNeverResizeTheWindow) {
+    const QSize size = form.size();
+    const QSize minimum = form.minimumSizeHint();
+    const QString name = "TERRAVIGIL" + QString(200, QChar('9')) + ".txt";
+    open(env.dir() + "/" + name);
+    form.grab();  // paint: the label elides as it is drawn
+    EXPECT_EQ(form.size(), size);
+    EXPECT_EQ(form.minimumSizeHint(), minimum);
+    EXPECT_EQ(findControl<QLabel>(form, "LStato")->toolTip(), name + ": file inesistente");
+}
+
 // A second file cancels the first reading: only the second one reports.
 TEST_F(FormGiornataTest, NewReadingOrClosingCancelsTheRunningOne) {
     const QString other = writeDay(env.dir(), plan(QTime(8, 0, 0), 5), "TERRAVIGIL2016-11-22.txt");

@@ -1,5 +1,6 @@
 #include "overview/formgiornata.h"
 
+#include "app/elidedlabel.h"
 #include "app/widgets.h"
 #include "overview/dayreport.h"
 #include "overview/giornatacontrols.h"
@@ -30,7 +31,8 @@ FormGiornata::FormGiornata(QWidget* parent) : QWidget(parent) {
     PBLettura->setValue(0);
     CAnnulla = make<QPushButton>(this, QStringLiteral("CAnnulla"), QStringLiteral("Annulla"));
     CAnnulla->setEnabled(false);
-    LStato = make<QLabel>(this, QStringLiteral("LStato"));
+    // A long reason (a path, a system error) never widens the window.
+    LStato = make<ElidedLabel>(this, QStringLiteral("LStato"));
     TRapporto = make<QPlainTextEdit>(this, QStringLiteral("TRapporto"));
     TRapporto->setReadOnly(true);
     TRapporto->setFont(QFont(QStringLiteral("monospace")));
