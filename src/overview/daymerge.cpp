@@ -189,8 +189,19 @@ void mergeChunks(DaySummary& s, std::vector<ChunkResult>& chunks, int columns, i
         c = ChunkResult();  // its memory goes now, not at the end of the merge
     }
     s.lines = lines;
-    picture.power.resize(sums.size());
-    for (size_t i = 0; i < sums.size(); ++i) picture.power[i] = float(sums[i] / picture.blocks[i / size_t(rows)]);
+    // Slots in column order, so that the summary is the same however the
+    // file was split (the chunks fill them in the order they come).
+    std::vector<int32_t> blocks;
+    picture.power.reserve(sums.size());
+    for (int32_t& at : picture.slot) {
+        if (at < 0) continue;
+        const int32_t count = picture.blocks[size_t(at / rows)];
+        const size_t from = size_t(at);
+        at = int32_t(picture.power.size());
+        for (int r = 0; r < rows; ++r) picture.power.push_back(float(sums[from + size_t(r)] / count));
+        blocks.push_back(count);
+    }
+    picture.blocks = std::move(blocks);
 
     s.date = dayFileDate(s.path, firstStart);
     timeline(s);

@@ -46,6 +46,7 @@ Head probeHead(DayReader& reader) {
             continue;
         }
         if (!reader.next(line)) break;
+        if (reader.truncated()) continue;  // a bad line, like any unreadable one
         const LineKind kind = dayformat::classify(line);
         if (kind == LineKind::Sample) {
             n += dayformat::parseNumber(line) ? 1 : 0;
@@ -106,7 +107,7 @@ std::vector<int64_t> chunkStarts(DayReader& reader, int64_t size, int64_t chunkB
             if (reader.nextIntegers(run, std::size(run), INT32_MIN, INT32_MAX) > 0) continue;
             if (!reader.next(line)) break;
             const LineKind kind = dayformat::classify(line);
-            if (kind != LineKind::Sample && kind != LineKind::Comment) {
+            if (!reader.truncated() && kind != LineKind::Sample && kind != LineKind::Comment) {
                 cut = reader.pos();
                 break;
             }
