@@ -30,6 +30,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
 #ifdef TV_LIBFUZZER
 extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t maxSize, unsigned seed) {
-    return fuzzsupport::stretchLine(data, size, maxSize, seed, 3);
+    return stretchLine(data, size, maxSize, seed, 3);
 }
 #endif
