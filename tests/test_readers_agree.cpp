@@ -122,6 +122,14 @@ TEST_F(ReadersAgree, DayReader) {
     }
 }
 
+#if defined(__SANITIZE_THREAD__)
+constexpr bool kThreadSanitizer = true;
+#elif defined(__has_feature)
+constexpr bool kThreadSanitizer = __has_feature(thread_sanitizer);
+#else
+constexpr bool kThreadSanitizer = false;
+#endif
+
 const size_t kReadSizes[] = {1, 2, 7, 4096, 65535, 65536, 65537, 1 << 20, 4 << 20};
 
 // Read sizes of 1 byte on megabytes take a while: 1 to 3 bytes on the small files only.
@@ -219,6 +227,8 @@ TEST_F(ReadersAgree, DayOverview) {
         for (const Case& c : cases()) {
             // Numbers and dates follow the locale: both on the small files.
             if (locale == QLocale::c() && c.bytes.size() > 300000) continue;
+            // ThreadSanitizer watches the threads, which the small files start as well.
+            if (kThreadSanitizer && c.bytes.size() > 300000) continue;
             SCOPED_TRACE(c.name);
             const Plain p = plain(c.bytes);
             const QString path = write(c.bytes);
