@@ -78,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString path = fuzzsupport::writeInput(bytes.constData(), size_t(bytes.size()));
     checkReader(path, p, p.lines.size() * data[1] / 256, runs);
     // Byte by byte over a large input takes long: not below 64 bytes then.
-    checkScanner(path, p, bytes.size() > 20000 ? std::max<size_t>(readSize, 64) : readSize);
+    checkScanner(path, p, bytes.size() > 4096 ? std::max<size_t>(readSize, 64) : readSize);
     return 0;
 }
 
