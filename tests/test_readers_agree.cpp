@@ -10,6 +10,7 @@
 #include "dayfile/dayreader.h"
 #include "dayfile/dayscanner.h"
 #include "overview/daysummary.h"
+#include "playback/playbacksession.h"
 #include "plainday.h"
 #include "summarydiff.h"
 
@@ -183,6 +184,50 @@ TEST_F(ReadersAgree, DayIndex) {
             std::vector<int64_t> got;
             for (int64_t k = 0; k < index.entryCount(); ++k) got.push_back(index.entry(k));
             ASSERT_EQ(got, expected);
+        }
+    }
+}
+
+// A jump to any entry replays from a line start: the samples up to the
+// next block line, or an error at an over-long or unreadable line.
+TEST_F(ReadersAgree, PlaybackJumps) {
+    for (const Case& c : cases()) {
+        SCOPED_TRACE(c.name);
+        const Plain p = plain(c.bytes);
+        const std::vector<int64_t> entries = plainday::indexEntries(p);
+        const QString path = write(c.bytes);
+        for (size_t readSize : {size_t(7), size_t(4) << 20}) {
+            SCOPED_TRACE(testing::Message() << "read size " << readSize);
+            PlaybackSession session;
+            session.loadOptions.readSize = readSize;
+            ASSERT_EQ(session.load(path, {}), DayIndex::Outcome::Completed);
+            size_t i = 0;
+            for (size_t k = 1; k < entries.size(); ++k) {
+                while (i < p.lines.size() && p.lines[i].start < entries[k]) ++i;
+                PlaybackSession::Step expected = PlaybackSession::Step::End;
+                int64_t samples = 0;
+                for (size_t j = i; j < p.lines.size(); ++j) {
+                    const LineKind kind = p.kind(p.lines[j]);
+                    if (kind == LineKind::Sample) {
+                        const bool readable = !p.lines[j].bad() && dayformat::parseNumber(p.text(p.lines[j]));
+                        if (!readable) {
+                            expected = PlaybackSession::Step::Error;
+                            break;
+                        }
+                        ++samples;
+                    } else if (kind == LineKind::BlockEnd) {
+                        const dayformat::BlockFields f = dayformat::blockFields(p.text(p.lines[j]));
+                        const bool whole = f.hasOpenParen() && f.tick && f.offset;
+                        expected = whole ? PlaybackSession::Step::Block : PlaybackSession::Step::Error;
+                        break;
+                    }
+                }
+                ASSERT_EQ(session.jumpTo(int64_t(k)), PlaybackSession::Jump::Positioned) << "entry " << k;
+                int64_t fed = 0;
+                PlaybackSession::Block block;
+                ASSERT_EQ(session.playBlock([&](int16_t) { ++fed; }, block), expected) << "entry " << k;
+                ASSERT_EQ(fed, samples) << "entry " << k;
+            }
         }
     }
 }
