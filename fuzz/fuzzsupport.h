@@ -19,14 +19,19 @@
 
 namespace fuzzsupport {
 
-// One file per process, rewritten for every input.
+// One file per process in the temporary folder, rewritten for every input
+// and removed when the process ends.
 inline QString writeInput(const char* data, size_t size) {
-    static const std::string path = [] {
+    struct File {
+        std::string path;
+        ~File() { ::unlink(path.c_str()); }
+    };
+    static const File file{[] {
         const char* dir = std::getenv("TMPDIR");
         return std::string(dir && *dir ? dir : "/tmp") + "/terravigil-fuzz-" + std::to_string(::getpid()) + ".txt";
-    }();
-    std::ofstream(path, std::ios::binary | std::ios::trunc).write(data, std::streamsize(size));
-    return QString::fromStdString(path);
+    }()};
+    std::ofstream(file.path, std::ios::binary | std::ios::trunc).write(data, std::streamsize(size));
+    return QString::fromStdString(file.path);
 }
 
 inline void require(bool ok, const char* what) {
