@@ -6,7 +6,8 @@ pkgs=(cmake g++ make pkg-config
       qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libqt6serialport6 qt6-qpa-plugins
       libgl-dev libgtest-dev libgmock-dev libbenchmark-dev
       libxlsxwriter-dev libsqlite3-dev libasound2-dev libfftw3-dev fonts-dejavu-core tzdata unzip
-      desktop-file-utils dpkg-dev libmseed-dev mseed2sac)
+      desktop-file-utils dpkg-dev libmseed-dev mseed2sac
+      clang-14 libclang-rt-14-dev)  # the clang, sanitizer and fuzz builds
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -46,8 +46,8 @@ void AnalisiController::connectControls() {
     for (QLabel* l : f_.LFreq) l->installEventFilter(this);
 
     const std::pair<QPushButton*, int> speeds[] = {{f_.Command9, 10}, {f_.Command10, 250}, {f_.Command18, 500}};
-    for (const auto& [b, v] : speeds)
-        connect(b, &QPushButton::clicked, this, [this, v] { f_.HScroll1->setValue(v); });
+    for (const auto& speed : speeds)
+        connect(speed.first, &QPushButton::clicked, this, [this, v = speed.second] { f_.HScroll1->setValue(v); });
     connect(f_.HScroll1, &QScrollBar::valueChanged, this, &AnalisiController::HScroll1_Change);
     connect(f_.TimerPlay, &QTimer::timeout, this, &AnalisiController::TimerPlay_Timer);
     connect(f_.TimerVisInfo, &QTimer::timeout, this, &AnalisiController::TimerVisInfo_Timer);

@@ -77,7 +77,8 @@ TransformReader::Result TransformReader::CaricaDati(const QString& path, const A
             r.endOfFile = true;
             return r;
         }
-        switch (dayformat::classify(line)) {
+        // An over-long line is a bad line, whatever its head says.
+        switch (reader_.truncated() ? LineKind::Sample : dayformat::classify(line)) {
         case LineKind::BlockEnd: {
             const dayformat::BlockFields f = dayformat::blockFields(line);
             if (!f.time || !f.offset) {

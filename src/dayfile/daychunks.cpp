@@ -16,7 +16,8 @@ std::vector<int64_t> dayChunkStarts(DayReader& reader, int64_t size, int64_t chu
             if (reader.nextIntegers(run, std::size(run), INT32_MIN, INT32_MAX) > 0) continue;
             if (!reader.next(line)) break;
             const LineKind kind = dayformat::classify(line);
-            if (kind != LineKind::Sample && kind != LineKind::Comment) {
+            // A cut over-long line is one bad line, never a marker to cut at.
+            if (!reader.truncated() && kind != LineKind::Sample && kind != LineKind::Comment) {
                 cut = reader.pos();
                 break;
             }

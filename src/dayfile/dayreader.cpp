@@ -104,6 +104,7 @@ bool DayReader::next(std::string_view& line) {
         const char* p = buf_.data();
         size_t i = scan;
         while (i < end_ && p[i] != '\n' && p[i] != '\r') ++i;
+        if (i - begin_ > kMaxLine) return skipLongLine(line);
         if (i < end_ && p[i] == '\r' && i + 1 == end_ && !eof_) {
             // A CR at the end of the buffer: whether LF follows decides
             // where the next line starts.
@@ -123,32 +124,6 @@ bool DayReader::next(std::string_view& line) {
             begin_ = after;
             return true;
         }
-        if (end_ - begin_ >= kMaxLine) {
-            // Too long to be a line of ours: keep its head, skip the rest.
-            static thread_local std::string head;
-            head.assign(p + begin_, kMaxLine);
-            lineStart_ = offset_ + int64_t(begin_);
-            begin_ = end_;
-            for (;;) {
-                if (begin_ == end_ && !fill()) break;
-                const char* q = buf_.data();
-                size_t k = begin_;
-                while (k < end_ && q[k] != '\n' && q[k] != '\r') ++k;
-                if (k == end_) {
-                    begin_ = end_;
-                    continue;
-                }
-                begin_ = k + 1;
-                if (q[k] == '\r') {
-                    if (begin_ == end_) fill();
-                    if (begin_ < end_ && buf_[begin_] == '\n') ++begin_;
-                }
-                break;
-            }
-            truncated_ = true;
-            line = head;
-            return true;
-        }
         const size_t scanned = end_ - begin_;
         if (eof_ || !fill()) {
             if (begin_ == end_) return false;
@@ -160,4 +135,32 @@ bool DayReader::next(std::string_view& line) {
         }
         scan = begin_ + scanned;  // fill() moved the unread bytes to the front
     }
+}
+
+bool DayReader::skipLongLine(std::string_view& line) {
+    // More than kMaxLine bytes and no line end among them: not a line of
+    // ours, whatever else is buffered. Keep its head, skip to its end.
+    static thread_local std::string head;
+    head.assign(buf_.data() + begin_, kMaxLine);
+    lineStart_ = offset_ + int64_t(begin_);
+    begin_ += kMaxLine;
+    for (;;) {
+        if (begin_ == end_ && !fill()) break;
+        const char* q = buf_.data();
+        size_t k = begin_;
+        while (k < end_ && q[k] != '\n' && q[k] != '\r') ++k;
+        if (k == end_) {
+            begin_ = end_;
+            continue;
+        }
+        begin_ = k + 1;
+        if (q[k] == '\r') {
+            if (begin_ == end_) fill();
+            if (begin_ < end_ && buf_[begin_] == '\n') ++begin_;
+        }
+        break;
+    }
+    truncated_ = true;
+    line = head;
+    return true;
 }

@@ -16,8 +16,11 @@
 
 class DayReader {
 public:
-    // Longer lines are cut to this length (the rest is skipped): no line the
-    // program writes comes near it, and junk must not grow the buffer.
+    // A line longer than this (its line end not counted) is one bad line,
+    // wherever reading started and however the file was buffered: next()
+    // returns its first kMaxLine bytes with truncated() set, and the next
+    // line starts after its line end. No line the program writes comes near
+    // it, and junk must not grow the buffer.
     static constexpr size_t kMaxLine = 64 * 1024;
     // The reason given when the file ends before a position or limit that
     // it reached earlier.
@@ -107,7 +110,7 @@ public:
             // Any other whole number, or the last bytes of the buffer.
             int64_t v;
             const char* q = dayformat::scanInteger(p, e, v);
-            if (!q) break;
+            if (!q || size_t(q - p) > kMaxLine) break;  // an over-long line is next()'s
             if (*q == '\r') {
                 // Whether an LF follows decides where the next line starts.
                 if (++q == e && !eof_) break;
@@ -150,6 +153,8 @@ private:
     // Moves the unread bytes to the front and reads more; false when
     // nothing more came (end, limit or error).
     bool fill();
+    // Returns the head of the over-long line at begin_ and skips the rest.
+    bool skipLongLine(std::string_view& line);
 
     // Behind what is ever read: the 0 that ends the valid bytes, and room
     // for an 8-byte load past a line end (recorderlines::shapedLine).

@@ -1,6 +1,7 @@
 #include "dayfile/dayscanner.h"
 
 #include "app/syserror.h"
+#include "dayfile/dayreader.h"
 
 #include <QFile>
 #include <algorithm>
@@ -13,7 +14,8 @@
 
 namespace {
 
-constexpr size_t kMaxMarker = 64 * 1024;  // longer "#" lines are cut
+// A longer "#" line is one bad line, as for DayReader: no marker.
+constexpr size_t kMaxMarker = DayReader::kMaxLine;
 
 // Closes the descriptor on every path out of the pass.
 struct Fd {
@@ -25,14 +27,10 @@ struct Fd {
 
 typedef unsigned char Bytes32 __attribute__((vector_size(32)));
 
-}  // namespace
-
 // LF + CR - (CR followed by LF), 32 bytes at a time: each lane adds 0 or 1
-// per step, so 8-bit lanes are summed out every 255 steps.
-#if defined(__x86_64__) && defined(__GNUC__)
-__attribute__((target_clones("avx2", "default")))
-#endif
-int64_t DayScanner::countLineEnds(const char* p, size_t n, bool& prevCR) {
+// per step, so 8-bit lanes are summed out every 255 steps. Inlined into one
+// entry point per instruction set.
+[[gnu::always_inline]] inline int64_t countEnds(const char* p, size_t n, bool& prevCR) {
     if (n == 0) return 0;
     int64_t ends = (prevCR && p[0] == '\n') ? -1 : 0;
     size_t i = 0;
@@ -65,6 +63,32 @@ int64_t DayScanner::countLineEnds(const char* p, size_t n, bool& prevCR) {
     return ends;
 }
 
+using CountEnds = int64_t (*)(const char*, size_t, bool&);
+
+int64_t countPortable(const char* p, size_t n, bool& prevCR) { return countEnds(p, n, prevCR); }
+
+#if defined(__x86_64__) && defined(__GNUC__)
+__attribute__((target("avx2"))) int64_t countAvx2(const char* p, size_t n, bool& prevCR) {
+    return countEnds(p, n, prevCR);
+}
+#endif
+
+// Chosen once, at the first call, for the processor it runs on.
+CountEnds chosenCount() {
+#if defined(__x86_64__) && defined(__GNUC__)
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx2")) return countAvx2;
+#endif
+    return countPortable;
+}
+
+}  // namespace
+
+int64_t DayScanner::countLineEnds(const char* p, size_t n, bool& prevCR) {
+    static const CountEnds count = chosenCount();
+    return count(p, n, prevCR);
+}
+
 DayScanner::Result DayScanner::scan(const QString& path, bool countLines, const Visitor& visit,
                                     const Progress& progress) {
     error_.clear();
@@ -77,12 +101,14 @@ DayScanner::Result DayScanner::scan(const QString& path, bool countLines, const 
     }
     const int64_t size = int64_t(st.st_size);
 
-    std::vector<char> buf(std::max<size_t>(readSize_, 1) + kMaxMarker);
+    // Room for a whole marker, its CR LF, and one read behind them.
+    std::vector<char> buf(std::max<size_t>(readSize_, 1) + kMaxMarker + 2);
     int64_t base = 0;       // file position of buf[0]
     size_t end = 0;         // valid bytes in buf
     bool eof = false;
     char before = '\n';     // the byte before buf[0] (the file starts a line)
     size_t cur = 0;         // where the search for "#" goes on
+    size_t seen = 0;        // bytes of the "#" line at cur known to hold no line end
     size_t countFrom = 0;   // start of the bytes not yet counted
     bool prevCR = false;
     int64_t lines = 0;      // lines counted since the previous marker
@@ -139,13 +165,20 @@ DayScanner::Result DayScanner::scan(const QString& path, bool countLines, const 
             cur = h + 1;
             continue;
         }
-        size_t e = h;
+        size_t e = h + (h == cur ? seen : 0);
+        seen = 0;
         while (e < end && buf[e] != '\n' && buf[e] != '\r') ++e;
+        if (e - h > kMaxMarker) {
+            // Too long for a marker: a line like any other, whose line end
+            // the count takes as it comes.
+            cur = e;
+            continue;
+        }
         // The whole line and, after a CR, the byte that may be its LF.
-        const bool needMore = (e == end || (buf[e] == '\r' && e + 1 == end)) && !eof;
-        if (needMore && e - h < kMaxMarker) {
+        if ((e == end || (buf[e] == '\r' && e + 1 == end)) && !eof) {
             count(h);
             cur = h;
+            seen = e - h;
             if (const Fill r = refill(h); r == Fill::Cancel || r == Fill::Fail) return stop(r);
             continue;
         }
@@ -154,7 +187,7 @@ DayScanner::Result DayScanner::scan(const QString& path, bool countLines, const 
         if (e < end && buf[e] == '\r' && after < end && buf[after] == '\n') ++after;
         lineNo += lines;
         Marker m;
-        m.line = std::string_view(buf.data() + h, std::min(e - h, kMaxMarker));
+        m.line = std::string_view(buf.data() + h, e - h);
         m.kind = dayformat::classify(m.line);
         m.lineStart = base + int64_t(h);
         m.next = base + int64_t(after);

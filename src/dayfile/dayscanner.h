@@ -6,7 +6,8 @@
 // nothing here allocates or converts per sample line.
 //
 // Line ends and positions are those of DayReader: CR LF, LF or a lone CR;
-// 0-based byte offsets.
+// 0-based byte offsets. A "#" line longer than DayReader::kMaxLine is no
+// marker but one bad line, counted like a sample line, at any read size.
 #include "dayfile/dayformat.h"
 
 #include <QString>

@@ -265,9 +265,27 @@ void PictureMerge::add(const ChunkPicture& cp) {
 }
 
 DaySpectrogram PictureMerge::finish() {
+    // Slots in column order, so that the summary is the same however the
+    // file was split (the chunks fill them in the order they come).
     const size_t rows = size_t(std::max(picture_.rows, 1));
-    picture_.power.resize(sums_.size());
-    for (size_t i = 0; i < sums_.size(); ++i) picture_.power[i] = float(sums_[i] / picture_.blocks[i / rows]);
+    std::vector<float> power, peak;
+    std::vector<int32_t> blocks;
+    power.reserve(sums_.size());
+    peak.reserve(sums_.size());
+    for (int32_t& at : picture_.slot) {
+        if (at < 0) continue;
+        const size_t from = size_t(at);
+        const int32_t count = picture_.blocks[from / rows];
+        at = int32_t(power.size());
+        for (size_t r = 0; r < rows; ++r) {
+            power.push_back(float(sums_[from + r] / count));
+            peak.push_back(picture_.peak[from + r]);
+        }
+        blocks.push_back(count);
+    }
+    picture_.power = std::move(power);
+    picture_.peak = std::move(peak);
+    picture_.blocks = std::move(blocks);
     sums_ = {};
     return std::move(picture_);
 }

@@ -44,6 +44,7 @@ Head probeHead(DayReader& reader) {
             continue;
         }
         if (!reader.next(line)) break;
+        if (reader.truncated()) continue;  // a bad line, like any unreadable one
         const LineKind kind = dayformat::classify(line);
         if (kind == LineKind::Sample) {
             n += dayformat::parseNumber(line) ? 1 : 0;

@@ -51,6 +51,7 @@ void PlaybackSession::close() { reader_.close(); }
 PlaybackSession::Step PlaybackSession::playBlock(const std::function<void(int16_t)>& sample, Block& block) {
     std::string_view line;
     while (reader_.next(line)) {
+        if (reader_.truncated()) return Step::Error;  // an over-long line is a bad line
         switch (dayformat::classify(line)) {
         case dayformat::LineKind::Sample: {
             const auto v = sampleValue(line);
