@@ -37,11 +37,20 @@ TEST(CanvasChanged, EveryChangedPixelIsReported) {
     std::uniform_int_distribution<int> kind(0, 9), width(1, 4);
     QImage shown = c.image().copy();
     c.takeChanged();
+    // What each clear must leave, drawn on canvases of their own.
+    auto fresh = [](int key) {
+        ImageCanvas f({120, 80}, Qt::black, CanvasUnits::pixels());
+        if (key == 1) f.clearTo(1, grid);
+        if (key == 2) f.clearTo(2, otherGrid);
+        return f.image().copy();
+    };
+    const QImage laid[3] = {fresh(0), fresh(1), fresh(2)};
     for (int step = 0; step < 600; ++step) {
         const bool batched = step % 7 == 3;
         if (batched) c.beginBatch();
+        int what = 0;
         for (int k = 0; k < (batched ? 5 : 1); ++k) {
-            const int what = kind(rng);
+            what = kind(rng);
             const QPointF a(coord(rng), coord(rng)), b(coord(rng), coord(rng));
             if (what == 0) c.clear();
             else if (what == 1) c.clearTo(1, grid);
@@ -53,6 +62,8 @@ TEST(CanvasChanged, EveryChangedPixelIsReported) {
         }
         if (batched) c.endBatch();
         const QImage now = c.image().copy();
+        // A clear leaves nothing of the earlier drawing.
+        if (what <= 2) ASSERT_EQ(now, laid[what]) << "step " << step;
         const QRect reported = c.takeChanged();
         const QRect diff = differing(shown, now);
         ASSERT_TRUE(diff.isEmpty() || reported.contains(diff))

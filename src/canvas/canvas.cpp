@@ -166,12 +166,29 @@ void ImageCanvas::changed() {
     else if (onChange_) onChange_();
 }
 
+QRect ImageCanvas::stale(int base) const {
+    return base == base_ && base != kNoBase ? ink_ : image_.rect();
+}
+
 void ImageCanvas::paintClear() {
     pending_.clear();  // erased anyway
-    if (batchPainter_) batchPainter_->end();
-    image_.fill(background());
-    if (batchPainter_) batchPainter_->begin(&image_);
-    penWidth_ = -1;  // a new begin resets the painter's pen
+    const QRect r = stale(kPlainBase);
+    if (r != image_.rect() && image_.isDetached()) {
+        // Only what was drawn since the last clear differs from the
+        // background: a plot drawn again each block need not fill it all.
+        const QRgb px = background().rgb();
+        uchar* const bits = image_.bits();
+        const qsizetype stride = image_.bytesPerLine();
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            auto* row = reinterpret_cast<QRgb*>(bits + y * stride);
+            std::fill(row + r.left(), row + r.right() + 1, px);
+        }
+    } else {
+        if (batchPainter_) batchPainter_->end();
+        image_.fill(background());
+        if (batchPainter_) batchPainter_->begin(&image_);
+        penWidth_ = -1;  // a new begin resets the painter's pen
+    }
     laid(kPlainBase);
     changed();
 }
@@ -297,7 +314,17 @@ bool ImageCanvas::restoreBackground(int key) {
             if (batchPainter_) batchPainter_->begin(&image_);
             penWidth_ = -1;
         }
-        std::memcpy(image_.bits(), b.image.constBits(), size_t(image_.sizeInBytes()));
+        // Over the same background only what was drawn since differs.
+        const QRect r = stale(key);
+        if (r == image_.rect()) {
+            std::memcpy(image_.bits(), b.image.constBits(), size_t(image_.sizeInBytes()));
+        } else if (!r.isEmpty()) {
+            uchar* const bits = image_.bits();
+            const qsizetype stride = image_.bytesPerLine();
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                std::memcpy(bits + y * stride + r.left() * 4, b.image.constScanLine(y) + r.left() * 4,
+                            size_t(r.width()) * 4);
+        }
         laid(key);
         changed();
         return true;

@@ -150,6 +150,9 @@ private:
     // The image is laid anew from `base`: a clear (kPlainBase) or a kept
     // background. Over the same base only what was drawn since differs.
     void laid(int base);
+    // The pixels that may differ from `base`: all of them unless it is the
+    // base already laid.
+    QRect stale(int base) const;
     static constexpr int kPlainBase = -0x7fffffff;
     static constexpr int kNoBase = kPlainBase + 1;  // the pixels follow no base
     void changed();
