@@ -79,8 +79,8 @@ SerialController::SerialController(mainfrm& main)
     });
     // The system queue of a pseudo-terminal holds 16 KiB, under half a
     // second at ten times the line's rate: reading it ten times a second
-    // keeps every byte at any rate a board sends, at a few wake-ups a second
-    // instead of one for every arrival.
+    // keeps every byte even then, at ten wake-ups a second instead of one
+    // for every arrival.
     drainTimer_ = new QTimer(this);
     drainTimer_->setInterval(100);
     connect(drainTimer_, &QTimer::timeout, this, [this] {
@@ -170,8 +170,9 @@ void SerialController::readAtTicks() {
     }
     if (portReads_) return;  // unknown port internals: read through the port as before
     arrivals_.attach(fd);
-    // A watch for exceptional conditions fires on hang-up and errors, not on
-    // data: a lost link is noticed at once, as before.
+    // A watch for exceptional conditions fires on a hung-up device, not on
+    // data: an unplugged board is noticed at once, as before; any other
+    // read failure by the next drain.
     hangupWatch_ = new QSocketNotifier(fd, QSocketNotifier::Exception, this);
     connect(hangupWatch_, &QSocketNotifier::activated, this, &SerialController::hungUp);
     drainTimer_->start();
@@ -339,7 +340,7 @@ void SerialController::tmrReceive_Timer() {
     offsetEdited(main_.serial->TOffset->text());  // the locale may have changed
     bool decoded = false;
     // One read per tick takes what fits; once the link is lost, the bytes
-    // that came before the loss are all decoded before the port closes.
+    // already read are all decoded before the port closes.
     do {
         const int n = readArrived();
         if (n <= 0) break;
