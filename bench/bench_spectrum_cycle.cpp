@@ -8,6 +8,9 @@
 // window closed (/0: the history is fed all the same) and open (/1: a row
 // drawn too, and its repaint). Reported as the median of repeated runs;
 // also the two drawings alone, and the waterfall's share of a block alone.
+// BM_BlockAndRepaintOverFftw times the block with its repaint against one
+// FFTW transform of 1024 points (estimate plan) in the same run, both in
+// processor time, and reports the ratio.
 // The clock moves on 0.8 s a block, as with the board.
 #include "app/canvaspanel.h"
 #include "app/mainfrm.h"
@@ -24,8 +27,11 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <fftw3.h>
 
+#include <algorithm>
 #include <cmath>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -78,6 +84,70 @@ void BM_BlockCycleAndRepaint(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 1024);
 }
 
+double processNs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e9 + double(t.tv_nsec);
+}
+
+// Processor time of `once`, per call, over `reps` calls.
+template <typename F>
+double cpuNsPerCall(F&& once, int reps) {
+    const double a = processNs();
+    for (int i = 0; i < reps; ++i) once();
+    return (processNs() - a) / reps;
+}
+
+double median(std::vector<double> v) {
+    std::nth_element(v.begin(), v.begin() + ptrdiff_t(v.size() / 2), v.end());
+    return v[v.size() / 2];
+}
+
+// FFTW at 1024 points, estimate plan, its input reloaded every time as the
+// live cycle reloads its own.
+struct Fftw1024 {
+    fftw_complex* in = fftw_alloc_complex(1024);
+    fftw_complex* out = fftw_alloc_complex(1024);
+    fftw_plan plan = fftw_plan_dft_1d(1024, in, out, FFTW_FORWARD, FFTW_ESTIMATE);
+    std::vector<double> input;
+    explicit Fftw1024(const std::vector<int16_t>& block) : input(block.begin(), block.end()) {}
+    ~Fftw1024() {
+        fftw_destroy_plan(plan);
+        fftw_free(in);
+        fftw_free(out);
+    }
+    void run() {
+        for (int i = 0; i < 1024; ++i) { in[i][0] = input[size_t(i)]; in[i][1] = 0.0; }
+        fftw_execute(plan);
+        benchmark::DoNotOptimize(out);
+    }
+};
+
+void BM_BlockAndRepaintOverFftw(benchmark::State& state) {
+    Window win(state.range(0) != 0);
+    Fftw1024 fftw(win.block);
+    FunctionGenerator& buf = Segnale();
+    auto block = [&] {
+        for (int16_t v : win.block) buf.InserisciDatoSeriale(v);
+        QApplication::processEvents();
+    };
+    for (int i = 0; i < 5; ++i) block();
+    double ratio = 0;
+    for (auto _ : state) {
+        std::vector<double> ours, theirs;
+        // Interleaved, so a change of load touches both alike.
+        for (int r = 0; r < 15; ++r) {
+            ours.push_back(cpuNsPerCall(block, 20));
+            theirs.push_back(cpuNsPerCall([&] { fftw.run(); }, 2000));
+        }
+        const double a = median(ours), b = median(theirs);
+        ratio = a / b;
+        state.counters["block_repaint_ms_cpu"] = a / 1e6;
+        state.counters["fftw1024_us_cpu"] = b / 1e3;
+    }
+    state.counters["ratio_to_fftw1024"] = ratio;
+}
+
 void BM_SignalPlotOnly(benchmark::State& state) {
     Window win;
     for (int16_t v : win.block) Segnale().InserisciDatoSeriale(v);
@@ -127,6 +197,7 @@ void BM_WaterfallPaint(benchmark::State& state) {
 
 BENCHMARK(BM_BlockCycle)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Repetitions(15)->ReportAggregatesOnly(true);
 BENCHMARK(BM_BlockCycleAndRepaint)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Repetitions(15)->ReportAggregatesOnly(true);
+BENCHMARK(BM_BlockAndRepaintOverFftw)->Arg(0)->Arg(1)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WaterfallPaint)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Repetitions(15)->ReportAggregatesOnly(true);
 BENCHMARK(BM_WaterfallShare)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Repetitions(15)->ReportAggregatesOnly(true);
 BENCHMARK(BM_SignalPlotOnly)->Unit(benchmark::kMicrosecond);

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <cerrno>
 #include <cmath>
@@ -76,6 +77,15 @@ SerialController::SerialController(mainfrm& main)
     connect(&port_, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError e) {
         if (e == QSerialPort::ReadError || e == QSerialPort::ResourceError) linkLost();
     });
+    // The system queue of a pseudo-terminal holds 16 KiB, under half a
+    // second at ten times the line's rate: reading it ten times a second
+    // keeps every byte even then, at ten wake-ups a second instead of one
+    // for every arrival.
+    drainTimer_ = new QTimer(this);
+    drainTimer_->setInterval(100);
+    connect(drainTimer_, &QTimer::timeout, this, [this] {
+        if (!arrivals_.drain()) hungUp();
+    });
     offsetToolTip_ = s->TOffset->toolTip();
     s->SCom->setToolTip(QStringLiteral("Porta chiusa"));
 }
@@ -83,6 +93,7 @@ SerialController::SerialController(mainfrm& main)
 SerialController::~SerialController() {
     shutdown();
     closing_ = true;
+    stopReading();
     port_.close();
 }
 
@@ -139,7 +150,64 @@ QString SerialController::openDevice(const QString& path) {
         return openFailureText(path, port_.error(), port_.errorString(), denied);
     }
     device_ = path;
+    readAtTicks();
     return {};
+}
+
+void SerialController::readAtTicks() {
+    // The port would read, and wake the program, on every arrival (hundreds
+    // of times a second) although the bytes are decoded only at the tick.
+    // Its read watch is switched off and the descriptor is read at the tick
+    // and by the drain timer; the port is never asked to read, so it never
+    // turns its watch back on.
+    portReads_ = true;
+    const int fd = int(port_.handle());
+    for (QSocketNotifier* n : port_.findChildren<QSocketNotifier*>()) {
+        if (n->type() == QSocketNotifier::Read && n->socket() == fd) {
+            n->setEnabled(false);
+            portReads_ = false;
+        }
+    }
+    if (portReads_) return;  // unknown port internals: read through the port as before
+    arrivals_.attach(fd);
+    // A watch for exceptional conditions fires on a hung-up device, not on
+    // data: an unplugged board is noticed at once, as before; any other
+    // read failure by the next drain.
+    hangupWatch_ = new QSocketNotifier(fd, QSocketNotifier::Exception, this);
+    connect(hangupWatch_, &QSocketNotifier::activated, this, &SerialController::hungUp);
+    drainTimer_->start();
+}
+
+void SerialController::stopReading() {
+    drainTimer_->stop();
+    if (hangupWatch_) {  // may be closing from inside its own signal
+        hangupWatch_->setEnabled(false);
+        hangupWatch_->deleteLater();
+        hangupWatch_ = nullptr;
+    }
+    arrivals_.attach(-1);
+}
+
+void SerialController::hungUp() {
+    if (hangupWatch_) hangupWatch_->setEnabled(false);  // it would fire on every turn until closed
+    drainTimer_->stop();
+    arrivals_.markLost();
+    // A running tick (the block processing lets events run) ends the link
+    // when it is done; otherwise a tick now takes the last bytes and ends it.
+    if (!inTick_) tmrReceive_Timer();
+}
+
+qint64 SerialController::queuedBytes() {
+    if (!port_.isOpen()) return 0;
+    if (portReads_) return port_.bytesAvailable();
+    arrivals_.drain();
+    return qint64(arrivals_.held());
+}
+
+int SerialController::readArrived() {
+    if (portReads_) return int(port_.read(reinterpret_cast<char*>(decoder_.tail()), decoder_.room()));
+    arrivals_.drain();
+    return arrivals_.take(decoder_.tail(), decoder_.room());
 }
 
 void SerialController::connected() {
@@ -181,6 +249,7 @@ void SerialController::showLinkMessage(const QString& text) {
 void SerialController::closePort() {
     main_.tmrReceive->stop();
     closing_ = true;  // closing may report errors that are not a lost link
+    stopReading();
     port_.close();
     closing_ = false;
 }
@@ -269,15 +338,22 @@ void SerialController::tmrReceive_Timer() {
     if (inTick_ || !port_.isOpen()) return;
     inTick_ = true;
     offsetEdited(main_.serial->TOffset->text());  // the locale may have changed
-    const qint64 n = port_.read(reinterpret_cast<char*>(decoder_.tail()), decoder_.room());
-    if (n > 0) {
-        decoder_.commit(int(n));
+    bool decoded = false;
+    // One read per tick takes what fits; once the link is lost, the bytes
+    // already read are all decoded before the port closes.
+    do {
+        const int n = readArrived();
+        if (n <= 0) break;
+        decoder_.commit(n);
         decoder_.decode([this](int reading) { packet(reading); }, [this] { ++nok_; });
-        writeCounters();
-    }
+        decoded = true;
+    } while (arrivals_.lost() && arrivals_.held() > 0);
+    if (decoded) writeCounters();
     recording_.flush();
-    if (port_.isOpen()) station_.watch(uint64_t(ok_));
+    const bool lost = arrivals_.lost();
+    if (port_.isOpen() && !lost) station_.watch(uint64_t(ok_));
     inTick_ = false;
+    if (lost) linkLost();
 }
 
 void SerialController::writeCounters() {

@@ -9,6 +9,7 @@
 #include "acquisition/decoder.h"
 #include "acquisition/recording.h"
 #include "acquisition/stationlink.h"
+#include "acquisition/tickreader.h"
 #include "app/settingsreport.h"
 
 #include <QColor>
@@ -19,6 +20,8 @@
 #include <cstdint>
 #include <optional>
 
+class QSocketNotifier;
+class QTimer;
 class mainfrm;
 
 class SerialController : public QObject {
@@ -48,8 +51,9 @@ public:
     bool ErrorePorta() const { return errorePorta_; }
     bool isOpen() const { return port_.isOpen(); }
     QString device() const { return device_; }
-    // Bytes received by the port and not yet taken by a tick.
-    qint64 queuedBytes() const { return port_.isOpen() ? port_.bytesAvailable() : 0; }
+    // Bytes received by the port and not yet taken by a tick (reads what
+    // the system holds, as a tick would, without decoding it).
+    qint64 queuedBytes();
     const StreamDecoder& decoder() const { return decoder_; }
     bool isRecording() const { return recording_.isRecording(); }
     RecordingController& recording() { return recording_; }
@@ -75,12 +79,22 @@ private:
     void connected();
     void closePort();
     void linkLost();
+    // Reading at the tick instead of on every arrival; watching for hang-up.
+    void readAtTicks();
+    void stopReading();
+    void hungUp();
+    // Moves what has arrived to the decoder, as much as it takes.
+    int readArrived();
     void offsetEdited(const QString& text);
     void writeCounters();
     void packet(int reading);
 
     mainfrm& main_;
     QSerialPort port_;
+    TickReader arrivals_;
+    QTimer* drainTimer_;  // reads what has arrived between ticks
+    QSocketNotifier* hangupWatch_ = nullptr;  // fires on hang-up only, never on data
+    bool portReads_ = false;  // this Qt's port could not be kept from reading on every arrival
     QString device_;
     StreamDecoder decoder_;
     RecordingController recording_;

@@ -100,7 +100,24 @@ void Canvas::endBatch() {
 
 ImageCanvas::ImageCanvas(QSize pixelSize, QColor background, CanvasUnits units)
     : Canvas(pixelSize, background, units), image_(pixelSize, QImage::Format_RGB32) {
-    image_.fill(background);
+    image_.fill(background);  // shown whole when its widget first paints: nothing changed yet
+}
+
+QRect ImageCanvas::takeChanged() { return std::exchange(changed_, QRect()); }
+
+void ImageCanvas::touched(const QRect& r) {
+    const QRect in = r & image_.rect();
+    changed_ |= in;
+    ink_ |= in;
+}
+
+void ImageCanvas::laid(int base) {
+    // A plot drawn again each block over the same grid changes only where
+    // its old and new drawing lie, not the whole canvas.
+    if (base == base_ && base != kNoBase) changed_ |= ink_;
+    else changed_ = image_.rect();
+    base_ = base;
+    ink_ = QRect();
 }
 
 ImageCanvas::~ImageCanvas() = default;
@@ -131,6 +148,7 @@ void ImageCanvas::resized() {
     if (batchPainter_) batchPainter_->begin(&image_);
     penWidth_ = -1;
     backgrounds_.clear();
+    base_ = kNoBase;  // not drawn yet: all of it changes
 }
 
 void ImageCanvas::drawStretched(const QImage& picture) {
@@ -139,6 +157,7 @@ void ImageCanvas::drawStretched(const QImage& picture) {
     if (!batchPainter_) local.begin(&image_);
     QPainter& p = batchPainter_ ? *batchPainter_ : local;
     p.drawImage(QRect(QPoint(0, 0), image_.size()), picture);
+    touched(image_.rect());
     changed();
 }
 
@@ -147,12 +166,30 @@ void ImageCanvas::changed() {
     else if (onChange_) onChange_();
 }
 
+QRect ImageCanvas::stale(int base) const {
+    return base == base_ && base != kNoBase ? ink_ : image_.rect();
+}
+
 void ImageCanvas::paintClear() {
     pending_.clear();  // erased anyway
-    if (batchPainter_) batchPainter_->end();
-    image_.fill(background());
-    if (batchPainter_) batchPainter_->begin(&image_);
-    penWidth_ = -1;  // a new begin resets the painter's pen
+    const QRect r = stale(kPlainBase);
+    if (r != image_.rect() && image_.isDetached()) {
+        // Only what was drawn since the last clear differs from the
+        // background: a plot drawn again each block need not fill it all.
+        const QRgb px = background().rgb();
+        uchar* const bits = image_.bits();
+        const qsizetype stride = image_.bytesPerLine();
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            auto* row = reinterpret_cast<QRgb*>(bits + y * stride);
+            std::fill(row + r.left(), row + r.right() + 1, px);
+        }
+    } else {
+        if (batchPainter_) batchPainter_->end();
+        image_.fill(background());
+        if (batchPainter_) batchPainter_->begin(&image_);
+        penWidth_ = -1;  // a new begin resets the painter's pen
+    }
+    laid(kPlainBase);
     changed();
 }
 
@@ -163,6 +200,9 @@ void ImageCanvas::paintLine(QPointF a, QPointF b, QColor color, int widthPx, QPo
     // Whole pixels, as the screen addresses them.
     const QPoint ia(int(std::lround(a.x())), int(std::lround(a.y())));
     const QPoint ib(int(std::lround(b.x())), int(std::lround(b.y())));
+    // Caps and wide pens reach past the ends by up to the width.
+    const int reach = std::max(widthPx, 1) + 1;
+    touched(QRect(ia, ib).normalized().adjusted(-reach, -reach, reach, reach));
     if (widthPx == 1) {
         if (!pending_.empty() && color != pendingColor_) flushLines();
         if (directlyDrawable(ia, ib, color)) {
@@ -274,7 +314,18 @@ bool ImageCanvas::restoreBackground(int key) {
             if (batchPainter_) batchPainter_->begin(&image_);
             penWidth_ = -1;
         }
-        std::memcpy(image_.bits(), b.image.constBits(), size_t(image_.sizeInBytes()));
+        // Over the same background only what was drawn since differs.
+        const QRect r = stale(key);
+        if (r == image_.rect()) {
+            std::memcpy(image_.bits(), b.image.constBits(), size_t(image_.sizeInBytes()));
+        } else if (!r.isEmpty()) {
+            uchar* const bits = image_.bits();
+            const qsizetype stride = image_.bytesPerLine();
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                std::memcpy(bits + y * stride + r.left() * 4, b.image.constScanLine(y) + r.left() * 4,
+                            size_t(r.width()) * 4);
+        }
+        laid(key);
         changed();
         return true;
     }
@@ -286,6 +337,9 @@ void ImageCanvas::keepBackground(int key) {
     std::erase_if(backgrounds_, [&](const Background& b) { return b.key == key; });
     flushLines();
     backgrounds_.push_back({key, u, image_.copy()});  // the raster painter has drawn everything already
+    // What was drawn is the base now; it is already counted as changed.
+    base_ = key;
+    ink_ = QRect();
 }
 
 void ImageCanvas::paintText(QPointF pos, const QString& s, QColor color, QPointF) {
@@ -299,6 +353,9 @@ void ImageCanvas::paintText(QPointF pos, const QString& s, QColor color, QPointF
     p.setFont(font());
     const QFontMetrics fm(font());
     p.drawText(pos + QPointF(0, fm.ascent()), s);
+    const QPoint at = (pos + QPointF(0, fm.ascent())).toPoint();
+    touched((fm.boundingRect(s).translated(at) | QRect(at.x(), int(pos.y()), fm.horizontalAdvance(s), fm.height()))
+                .adjusted(-3, -3, 3, 3));
     changed();
 }
 

@@ -125,6 +125,9 @@ public:
     // Draws `picture` stretched over the whole canvas: a drawing that can
     // only be kept, not drawn again, follows a new size this way.
     void drawStretched(const QImage& picture);
+    // The pixels that may differ from when this was last asked (empty when
+    // none): the widget shows only those again.
+    QRect takeChanged();
 
 protected:
     void batchBegun() override;
@@ -142,6 +145,16 @@ private:
         CanvasUnits units;
         QImage image;
     };
+    // Marks pixels as drawn on (clipped to the image).
+    void touched(const QRect& r);
+    // The image is laid anew from `base`: a clear (kPlainBase) or a kept
+    // background. Over the same base only what was drawn since differs.
+    void laid(int base);
+    // The pixels that may differ from `base`: all of them unless it is the
+    // base already laid.
+    QRect stale(int base) const;
+    static constexpr int kPlainBase = -0x7fffffff;
+    static constexpr int kNoBase = kPlainBase + 1;  // the pixels follow no base
     void changed();
     bool fillAxisLine(QPoint a, QPoint b, QColor color);
     bool directlyDrawable(QPoint a, QPoint b, QColor color) const;
@@ -155,6 +168,9 @@ private:
     QColor penColor_;                         // pen of the batch painter
     int penWidth_ = -1;                       // -1: not set
     bool dirty_ = false;
+    QRect changed_;          // pixels changed since takeChanged()
+    QRect ink_;              // pixels drawn over the base since it was laid
+    int base_ = kPlainBase;  // what lies under the ink
     std::function<void()> onChange_;
 };
 

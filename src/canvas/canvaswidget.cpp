@@ -51,9 +51,12 @@ void CanvasWidget::holdRepaints(bool hold) {
 void CanvasWidget::imageChanged() {
     pending_ = held_;
     if (held_) return;
+    // Only the pixels that changed: the controls placed on the canvas
+    // outside them are not painted again either.
+    QRegion dirty(canvas_->takeChanged());
+    if (dirty.isEmpty()) return;
     // Controls placed on the canvas that paint their own background hide
     // it: they need no repaint for a new image.
-    QRegion dirty(rect());
     for (QObject* o : children()) {
         auto* w = qobject_cast<QWidget*>(o);
         if (w && w->isVisible() && w->autoFillBackground()) dirty -= w->geometry();
@@ -61,9 +64,10 @@ void CanvasWidget::imageChanged() {
     update(dirty);
 }
 
-void CanvasWidget::paintEvent(QPaintEvent*) {
+void CanvasWidget::paintEvent(QPaintEvent* e) {
     QPainter p(this);
-    p.drawImage(0, 0, canvas_->image());
+    const QImage& image = canvas_->image();
+    for (const QRect& r : e->region()) p.drawImage(r.topLeft(), image, r);
 }
 
 void CanvasWidget::mousePressEvent(QMouseEvent* e) {

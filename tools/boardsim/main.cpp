@@ -36,6 +36,7 @@ void usage() {
         "  --noise N          uniform noise of +-N steps (0)\n"
         "  --rate P           packets per second (1280 = 38400 baud); 0 = as fast as read\n"
         "  --fast             same as --rate 0\n"
+        "  --write-every MS   milliseconds between writes (2); 10 as a USB adapter does\n"
         "  --count N          stop sending after N packets, keep the line open\n"
         "  --stray-every N    one stray byte after every N-th packet\n"
         "  --invalid-every N  every N-th packet has an invalid third byte\n"
@@ -97,6 +98,7 @@ int main(int argc, char** argv) {
         else if (opt == "--noise") signal.noise = v;
         else if (opt == "--rate") stream.packetsPerSecond = v;
         else if (opt == "--count") stream.count = uint64_t(v);
+        else if (opt == "--write-every") stream.writeEveryMs = v > 0 ? v : 2.0;
         else if (opt == "--stray-every") faults.strayEvery = uint64_t(v);
         else if (opt == "--invalid-every") faults.invalidEvery = uint64_t(v);
         else if (opt == "--drop-every") faults.dropEvery = uint64_t(v);

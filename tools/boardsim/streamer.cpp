@@ -91,10 +91,14 @@ void Streamer::run(const std::atomic<bool>& stop) {
     auto elapsed = [&] {
         return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     };
+    const double period = config_.writeEveryMs > 0 ? config_.writeEveryMs : 2.0;
+    uint64_t writes = 0;
     while (!stop.load(std::memory_order_relaxed)) {
         if (!step(elapsed())) break;
         if (config_.packetsPerSecond > 0 || pausedUntilMs_ >= 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            // On a fixed schedule, so the writes keep their period however
+            // long each one took.
+            std::this_thread::sleep_until(start + std::chrono::duration<double, std::milli>(period * double(++writes)));
         else if (!pending_.empty())
             port_.waitWritable(100);
     }

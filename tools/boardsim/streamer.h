@@ -17,6 +17,9 @@ struct StreamConfig {
     uint64_t pauseAt = 0;              // after this many packets ...
     int pauseMs = 0;                   // ... send nothing for this long
     uint64_t hangupAt = 0;             // hang up after this many packets (0 = never)
+    // Time between writes when paced: a USB adapter hands over what came in
+    // every 10 ms; 1000 / packetsPerSecond writes every packet on its own.
+    double writeEveryMs = 2.0;
 };
 
 struct StreamCounts {

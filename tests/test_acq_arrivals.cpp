@@ -1,0 +1,55 @@
+// Bytes arriving between receive ticks are decoded at the tick, and at ten
+// times the line's rate half a second of them is kept whole while no tick
+// runs (a pseudo-terminal's system queue alone holds only 16 KiB).
+#include "acquisition/decoder.h"
+#include "boardsim/streamer.h"
+#include "signal/functiongenerator.h"
+#include "test_acq_support.h"
+
+
+namespace {
+
+using AcqArrivals = AcqWindow;
+
+TEST_F(AcqArrivals, BytesArrivingBetweenTicksAreDecodedAtTheTick) {
+    openBoard();
+    const Bytes bytes = packets({1, 2, 3, 4, 5, 6, 7});
+    ASSERT_EQ(board.writeSome(bytes.data(), bytes.size()), ssize_t(bytes.size()));
+    processEvents(300);  // the event loop runs, no tick
+    EXPECT_EQ(caption("LOK"), "0");
+    tick();
+    EXPECT_EQ(caption("LOK"), "7");
+    EXPECT_EQ(Segnale().ValoriCampioni[7], 7);
+}
+
+TEST_F(AcqArrivals, HalfASecondAtTenTimesTheLineRateIsKeptWhole) {
+    openBoard();
+    boardsim::SignalConfig signal;
+    signal.noise = 30;
+    boardsim::PacketSource source(signal);
+    boardsim::StreamConfig cfg;
+    cfg.packetsPerSecond = 12800;  // ten times 38400 baud
+    cfg.count = 6400 + 1;           // half a second, and one packet so the last tick holds none back
+    boardsim::Streamer streamer(board, source, cfg);
+    QElapsedTimer t;
+    t.start();
+    // No tick meanwhile: all of it waits in the system.
+    while (streamer.step(double(t.elapsed())) && t.elapsed() < 5000) processEvents(5);
+    ASSERT_TRUE(streamer.finished());
+    EXPECT_EQ(streamer.counts().skipped, 0u) << "the line was full: packets lost";
+    EXPECT_EQ(streamer.counts().sent, cfg.count);
+    const qint64 expected = qint64(cfg.count);
+    for (int k = 0; k < 40 && caption("LOK").toLongLong() < expected; ++k) tick();
+    EXPECT_EQ(caption("LOK").toLongLong(), expected);
+    EXPECT_EQ(caption("LNOK"), "0");
+    // The newest samples are the simulator's last readings, in order.
+    boardsim::PacketSource again(signal);
+    std::vector<int> readings;
+    for (uint64_t i = 0; i < cfg.count; ++i) readings.push_back(again.nextReading());
+    const FunctionGenerator& buf = Segnale();
+    ASSERT_EQ(buf.PosSeriale, int(cfg.count % 1024));
+    for (int i = buf.PosSeriale; i >= 1; --i)
+        ASSERT_EQ(int(buf.ValoriCampioni[size_t(i)]), readings[readings.size() - size_t(buf.PosSeriale - i) - 1]) << i;
+}
+
+}  // namespace
