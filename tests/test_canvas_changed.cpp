@@ -63,7 +63,9 @@ TEST(CanvasChanged, EveryChangedPixelIsReported) {
         if (batched) c.endBatch();
         const QImage now = c.image().copy();
         // A clear leaves nothing of the earlier drawing.
-        if (what <= 2) ASSERT_EQ(now, laid[what]) << "step " << step;
+        if (what <= 2) {
+            ASSERT_EQ(now, laid[what]) << "step " << step;
+        }
         const QRect reported = c.takeChanged();
         const QRect diff = differing(shown, now);
         ASSERT_TRUE(diff.isEmpty() || reported.contains(diff))
