@@ -10,29 +10,6 @@
 #include <sys/resource.h>
 #include <thread>
 
-namespace {
-
-// Processor seconds used so far by this process, or by its waited-for
-// children (grep).
-double cpuSeconds(int who) {
-    rusage u{};
-    getrusage(who, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
-
-// Peak resident memory so far, in MB (VmHWM).
-double peakMB() {
-    FILE* f = std::fopen("/proc/self/status", "r");
-    char line[256];
-    double kb = -1;
-    while (f && std::fgets(line, sizeof line, f))
-        if (std::strncmp(line, "VmHWM:", 6) == 0) kb = std::atof(line + 6);
-    if (f) std::fclose(f);
-    return kb / 1024.0;
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QString path = daybench::dayFile();
@@ -41,19 +18,19 @@ int main(int argc, char** argv) {
     const QString mseed = out.filePath("day.mseed");
     std::printf("%s: %.0f MB, %u threads\n", qPrintable(path), QFileInfo(path).size() / 1e6,
                 std::thread::hardware_concurrency());
-    const double before = peakMB();
+    const double before = daybench::peakMB();
     daybench::grepSeconds(path, 1);  // warm the cache
     MseedResult r;
     // The machine is shared: processor time is reported beside wall time,
     // as it depends less on what else runs.
     std::vector<double> ratios, cpuRatios;
     for (int i = 0; i < rounds; ++i) {
-        const double grepCpu0 = cpuSeconds(RUSAGE_CHILDREN);
+        const double grepCpu0 = daybench::cpuSeconds(RUSAGE_CHILDREN);
         const double grep = daybench::grepSeconds(path, 1);
-        const double grepCpu = cpuSeconds(RUSAGE_CHILDREN) - grepCpu0;
-        const double cpu0 = cpuSeconds(RUSAGE_SELF);
+        const double grepCpu = daybench::cpuSeconds(RUSAGE_CHILDREN) - grepCpu0;
+        const double cpu0 = daybench::cpuSeconds(RUSAGE_SELF);
         const double ours = daybench::median(1, [&] { r = exportMiniSeed(path, mseed, MseedOptions()); });
-        const double cpu = cpuSeconds(RUSAGE_SELF) - cpu0;
+        const double cpu = daybench::cpuSeconds(RUSAGE_SELF) - cpu0;
         if (r.outcome != MseedResult::Outcome::Done) {
             std::fprintf(stderr, "export failed: %s\n", qPrintable(r.error));
             return 1;
@@ -71,7 +48,7 @@ int main(int argc, char** argv) {
     std::printf("miniSEED %.1f MB for %lld samples: %.3f bytes a sample, %.1f %% of the text (goal <= 25 %%)\n",
                 double(r.bytes) / 1e6, qlonglong(r.samplesWritten), double(r.bytes) / double(r.samplesWritten),
                 100.0 * double(r.bytes) / text);
-    std::printf("peak memory %.0f MB (%.0f MB before the first export)\n%s", peakMB(), before,
+    std::printf("peak memory %.0f MB (%.0f MB before the first export)\n%s", daybench::peakMB(), before,
                 qPrintable(mseedReport(r)));
     return 0;
 }

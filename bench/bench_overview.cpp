@@ -16,29 +16,6 @@
 #include <sys/resource.h>
 #include <thread>
 
-namespace {
-
-// Processor seconds used so far by this process, or by its waited-for
-// children (grep).
-double cpuSeconds(int who) {
-    rusage u{};
-    getrusage(who, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
-
-// Peak resident memory so far, in MB (VmHWM).
-double peakMB() {
-    FILE* f = std::fopen("/proc/self/status", "r");
-    char line[256];
-    double kb = -1;
-    while (f && std::fgets(line, sizeof line, f))
-        if (std::strncmp(line, "VmHWM:", 6) == 0) kb = std::atof(line + 6);
-    if (f) std::fclose(f);
-    return kb / 1024.0;
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
@@ -56,18 +33,18 @@ int main(int argc, char** argv) {
 
     std::printf("%s: %.0f MB, %u threads\n", qPrintable(path), QFileInfo(path).size() / 1e6,
                 std::thread::hardware_concurrency());
-    const double before = peakMB();
+    const double before = daybench::peakMB();
     daybench::grepSeconds(path, 1);  // warm the cache
     // The machine is shared: processor time is reported beside wall time,
     // as it depends less on what else runs.
     std::vector<double> ratios, cpuRatios;
     for (int r = 0; r < rounds; ++r) {
-        const double grepCpu0 = cpuSeconds(RUSAGE_CHILDREN);
+        const double grepCpu0 = daybench::cpuSeconds(RUSAGE_CHILDREN);
         const double grep = daybench::grepSeconds(path, 1);
-        const double grepCpu = cpuSeconds(RUSAGE_CHILDREN) - grepCpu0;
-        const double cpu0 = cpuSeconds(RUSAGE_SELF);
+        const double grepCpu = daybench::cpuSeconds(RUSAGE_CHILDREN) - grepCpu0;
+        const double cpu0 = daybench::cpuSeconds(RUSAGE_SELF);
         const double ours = daybench::median(1, overview);
-        const double cpu = cpuSeconds(RUSAGE_SELF) - cpu0;
+        const double cpu = daybench::cpuSeconds(RUSAGE_SELF) - cpu0;
         ratios.push_back(ours / grep);
         cpuRatios.push_back(cpu / grepCpu);
         std::printf("round %d: grep %.3f s (%.3f s cpu), report + CSV + PNG %.3f s (%.3f s cpu), ratio %.2f (cpu %.2f)\n",
@@ -77,7 +54,7 @@ int main(int argc, char** argv) {
     std::sort(cpuRatios.begin(), cpuRatios.end());
     std::printf("median ratio %.2f (goal <= 4); processor time %.2f x grep's\n", ratios[ratios.size() / 2],
                 cpuRatios[cpuRatios.size() / 2]);
-    std::printf("peak memory %.0f MB (%.0f MB before the first day; goal <= 200)\n", peakMB(), before);
+    std::printf("peak memory %.0f MB (%.0f MB before the first day; goal <= 200)\n", daybench::peakMB(), before);
 
     // Where the time goes, once.
     DaySummaryOptions options;
@@ -88,12 +65,12 @@ int main(int argc, char** argv) {
     const double png = daybench::median(1, [&] { writeSpectrogramPng(s, out.filePath("day.png"), SpectrogramLayout::kDefaultSize); });
     // The transforms alone: the processor time no faster reading saves.
     std::vector<double> re(1024), im(1024);
-    const double cpu0 = cpuSeconds(RUSAGE_SELF);
+    const double cpu0 = daybench::cpuSeconds(RUSAGE_SELF);
     for (size_t b = 0; b < s.blocks.size(); ++b) {
         for (int i = 0; i < 1024; ++i) re[size_t(i)] = double((i * 7 + int(b)) % 301 - 150), im[size_t(i)] = 0;
         fft::transform(re, im, 1024);
     }
-    const double transforms = cpuSeconds(RUSAGE_SELF) - cpu0;
+    const double transforms = daybench::cpuSeconds(RUSAGE_SELF) - cpu0;
     std::printf("summary %.3f s, CSV %.3f s, PNG %.3f s; the %zu transforms alone take %.3f s of processor time\n",
                 summary, csv, png, s.blocks.size(), transforms);
     // The window's zoom: a stretch read again at one column per pixel of a

@@ -11,6 +11,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <sys/resource.h>
 #include <functional>
 #include <vector>
 
@@ -75,6 +77,25 @@ inline double grepReference(const QString& path, int runs) {
     std::printf("%s: %.0f MB\n", qPrintable(path), QFileInfo(path).size() / 1e6);
     report("grep -c '^#FINE TRASFORMATA'", grep, grep);
     return grep;
+}
+
+// Processor seconds used so far by this process (RUSAGE_SELF), or by its
+// waited-for children (RUSAGE_CHILDREN: grep).
+inline double cpuSeconds(int who) {
+    rusage u{};
+    getrusage(who, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// Peak resident memory so far, in MB (VmHWM).
+inline double peakMB() {
+    FILE* f = std::fopen("/proc/self/status", "r");
+    char line[256];
+    double kb = -1;
+    while (f && std::fgets(line, sizeof line, f))
+        if (std::strncmp(line, "VmHWM:", 6) == 0) kb = std::atof(line + 6);
+    if (f) std::fclose(f);
+    return kb / 1024.0;
 }
 
 }  // namespace daybench
