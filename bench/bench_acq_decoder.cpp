@@ -1,6 +1,6 @@
 // Decoder throughput: bytes decoded per second, against the 3840 bytes per
 // second the line delivers at 38400 baud.
-#include "acquisition/dayfile.h"
+#include "dayfile/dayfilewriter.h"
 #include "acquisition/decoder.h"
 #include "boardsim/packetsource.h"
 

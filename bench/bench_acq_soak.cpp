@@ -4,11 +4,11 @@
 // thread, the window's receive tick decodes, and the recording is on.
 // Checks that every packet sent is one sample line of the day file, with its
 // value, and that memory stays flat. Run: bench_acq_soak [--minutes=N].
-#include "acquisition/seriallink.h"
+#include "live/serialcontroller.h"
 #include "app/mainfrm.h"
-#include "app/platform.h"
+#include "base/platform.h"
 #include "app/serialpanel.h"
-#include "app/settings.h"
+#include "base/settings.h"
 #include "benchsupport.h"
 #include "boardsim/boardport.h"
 #include "boardsim/packetsource.h"

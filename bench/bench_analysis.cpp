@@ -3,8 +3,8 @@
 // against grep on the same file in the same run, and one transform step at
 // 16384 samples with the signal drawn (read, plot, FFT, labels, power), and
 // steps at 1024 samples without drawing and with each chart.
-#include "analysis/analisicontroller.h"
-#include "analysis/formanalisi.h"
+#include "analysiswindow/analisicontroller.h"
+#include "analysiswindow/formanalisi.h"
 #include "app/mainfrm.h"
 #include "benchsupport.h"
 #include "daybench.h"

@@ -3,9 +3,9 @@
 // completion.
 #include "app/appstate.h"
 #include "app/mainfrm.h"
-#include "app/platform.h"
-#include "app/settings.h"
-#include "signal/functiongenerator.h"
+#include "base/platform.h"
+#include "base/settings.h"
+#include "signal/samplebuffer.h"
 #include "benchsupport.h"
 
 #include <QApplication>

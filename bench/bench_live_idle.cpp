@@ -4,10 +4,10 @@
 // figures are the program's alone. Two deliveries: every 10 ms, as a USB
 // adapter hands bytes over, and every packet written on its own (the worst
 // case). Run: bench_live_idle [--seconds=N] (60 by default).
-#include "acquisition/seriallink.h"
+#include "live/serialcontroller.h"
 #include "app/mainfrm.h"
 #include "app/serialpanel.h"
-#include "app/settings.h"
+#include "base/settings.h"
 #include "benchsupport.h"
 #include "boardsim/boardport.h"
 #include "boardsim/packetsource.h"

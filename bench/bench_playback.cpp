@@ -5,10 +5,10 @@
 // Run: bench_playback [--replay-seconds=N] (default 20).
 #include "app/mainfrm.h"
 #include "app/playbackpanel.h"
-#include "app/settings.h"
+#include "base/settings.h"
 #include "benchsupport.h"
 #include "daybench.h"
-#include "playback/playbackcontroller.h"
+#include "live/playbackcontroller.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -14,14 +14,14 @@
 // The clock moves on 0.8 s a block, as with the board.
 #include "app/canvaspanel.h"
 #include "app/mainfrm.h"
-#include "app/platform.h"
+#include "base/platform.h"
 #include "benchsupport.h"
-#include "canvas/canvaswidget.h"
-#include "signal/functiongenerator.h"
-#include "spectrum/spectrumview.h"
-#include "waterfall/cascata.h"
-#include "waterfall/formcascata.h"
-#include "waterfall/waterfallview.h"
+#include "widgets/canvaswidget.h"
+#include "signal/samplebuffer.h"
+#include "live/spectrumcontroller.h"
+#include "live/waterfallcontroller.h"
+#include "livewindows/formcascata.h"
+#include "livewindows/waterfallview.h"
 
 #include <QApplication>
 #include <QPainter>

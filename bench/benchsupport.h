@@ -1,10 +1,10 @@
 #pragma once
 // Platform for benchmarks: no tones, no message boxes, a private working folder.
-#include "app/platform.h"
+#include "widgets/desktopplatform.h"
 
 #include <QString>
 
-class QuietPlatform : public Platform {
+class QuietPlatform : public DesktopPlatform {
 public:
     explicit QuietPlatform(QString dir) : dir_(std::move(dir)) {}
     void beep(int, int) override {}

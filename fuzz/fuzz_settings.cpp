@@ -2,8 +2,8 @@
 // key and text taken from the input, line ends and backslashes included),
 // and a second store reading what was written finds every value the first
 // one holds. Input: the settings file.
-#include "app/settings.h"
-#include "app/settingsfiles.h"
+#include "base/settings.h"
+#include "base/settingsfiles.h"
 
 #include <QMap>
 #include <QRegularExpression>

@@ -5,7 +5,7 @@
 #include "app/mainfrm.h"
 #include "app/serialpanel.h"
 #include "app/signalwatcher.h"
-#include "app/widgets.h"
+#include "widgets/widgets.h"
 
 #include <QApplication>
 #include <QCheckBox>

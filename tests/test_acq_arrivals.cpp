@@ -3,7 +3,7 @@
 // runs (a pseudo-terminal's system queue alone holds only 16 KiB).
 #include "acquisition/decoder.h"
 #include "boardsim/streamer.h"
-#include "signal/functiongenerator.h"
+#include "signal/samplebuffer.h"
 #include "test_acq_support.h"
 
 

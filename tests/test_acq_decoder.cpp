@@ -1,6 +1,6 @@
 // Stream decoding, port names and day-file lines: the parts that need no
 // port and no window.
-#include "acquisition/dayfile.h"
+#include "dayfile/dayfilewriter.h"
 #include "acquisition/decoder.h"
 #include "acquisition/portnames.h"
 #include "boardsim/packetsource.h"

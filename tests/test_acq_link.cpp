@@ -1,8 +1,9 @@
 // Serial link through the main window against the board simulator on a
 // pseudo-terminal: open, receive, close, automatic search, exclusive open,
 // unplugging.
+#include "base/paths.h"
 #include "acquisition/decoder.h"
-#include "app/settings.h"
+#include "base/settings.h"
 #include "test_acq_support.h"
 
 #include <QCheckBox>
@@ -269,7 +270,7 @@ TEST_F(AcqLink, UnplugDuringReceptionWithoutReconnecting) {
     EXPECT_TRUE(w->state.RECORDING);
     EXPECT_NE(rec->palette().color(QPalette::Button), kRed);
     EXPECT_TRUE(rec->toolTip().contains("nessun dato in arrivo dalle 15:04:47")) << rec->toolTip().toStdString();
-    QFile day(mainfrm::workPath("DATA/TERRAVIGIL2016-11-21.txt"));
+    QFile day(workPath("DATA/TERRAVIGIL2016-11-21.txt"));
     ASSERT_TRUE(day.open(QIODevice::ReadOnly));
     EXPECT_TRUE(day.readAll().endsWith(" 40 \r\n#FINE TRASFORMATA 1 Tick 1000 (15:04:47:0) - Offset :0\r\n 50 \r\n"));
 

@@ -2,6 +2,7 @@
 // the new day's file at the first block line of that day; each file holds
 // whole blocks and every sample is in exactly one of them, across the
 // daylight-saving changes too.
+#include "base/paths.h"
 #include "test_acq_support.h"
 
 #include <QCheckBox>
@@ -25,11 +26,11 @@ protected:
         return QStringLiteral("TERRAVIGIL%1-%2-%3.txt").arg(d.year()).arg(d.month()).arg(d.day());
     }
     QByteArray day(const QDate& d) {
-        QFile f(mainfrm::workPath("DATA/" + name(d)));
+        QFile f(workPath("DATA/" + name(d)));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
     }
     QStringList files() {
-        return QDir(mainfrm::workPath("DATA")).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+        return QDir(workPath("DATA")).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
     }
     void midnightBox(bool on) { control<QCheckBox>("CMezzanotte")->setChecked(on); }
 
@@ -122,7 +123,7 @@ TEST_F(AcqMidnight, DaylightSavingChangesAndTheMidnightsAroundThem) {
     int reading = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        QDir(mainfrm::workPath("DATA")).removeRecursively();
+        QDir(workPath("DATA")).removeRecursively();
         env.fake().clock = c.start;
         click("Command10");
         ASSERT_TRUE(w->state.RECORDING);
@@ -174,7 +175,7 @@ TEST_F(AcqMidnight, AClockSetBackOverMidnightKeepsTheFile) {
 
 TEST_F(AcqMidnight, ANewDaysFileThatCannotBeOpenedEndsTheRecordingWithTheOldFileWhole) {
     midnightBox(true);
-    ASSERT_TRUE(QDir().mkpath(mainfrm::workPath("DATA/" + name(QDate(2017, 1, 9)))));  // a folder in its place
+    ASSERT_TRUE(QDir().mkpath(workPath("DATA/" + name(QDate(2017, 1, 9)))));  // a folder in its place
     env.fake().clock = QDateTime(QDate(2017, 1, 8), QTime(23, 59, 58));
     click("Command10");
     env.fake().clock = QDateTime(QDate(2017, 1, 9), QTime(0, 0, 3));

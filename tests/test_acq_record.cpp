@@ -1,6 +1,7 @@
 // Recording through the main window: the day file's exact content, several
 // recordings in one file, midnight, the automatic offset, and files that
 // cannot be created or written.
+#include "base/paths.h"
 #include "test_acq_support.h"
 
 #include <QDir>
@@ -22,7 +23,7 @@ protected:
         setText("TOffset", "-225");
     }
     QString dayPath(const QDate& d = QDate(2016, 11, 21)) {
-        return mainfrm::workPath(QStringLiteral("DATA/TERRAVIGIL%1-%2-%3.txt").arg(d.year()).arg(d.month()).arg(d.day()));
+        return workPath(QStringLiteral("DATA/TERRAVIGIL%1-%2-%3.txt").arg(d.year()).arg(d.month()).arg(d.day()));
     }
     QByteArray day(const QDate& d = QDate(2016, 11, 21)) {
         QFile f(dayPath(d));
@@ -94,7 +95,7 @@ TEST_F(AcqRecord, TwoRecordingsAppendToOneDayFile) {
                                 "#FINE REGISTRAZIONE 21/11/2016 - 15:04:47\r\n"
                                 "#INIZIO REGISTRAZIONE 21/11/2016 - 15:05:47\r\n 7 \r\n 8 \r\n"
                                 "#FINE REGISTRAZIONE 21/11/2016 - 15:05:47\r\n"));
-    EXPECT_EQ(QDir(mainfrm::workPath("DATA")).entryList(QDir::Files).size(), 1);
+    EXPECT_EQ(QDir(workPath("DATA")).entryList(QDir::Files).size(), 1);
 }
 
 TEST_F(AcqRecord, RecordingAcrossMidnightStaysInTheFirstDaysFile) {
@@ -138,8 +139,8 @@ TEST_F(AcqRecord, BlockLineCarriesTheOffsetInForceWhenTheBoxHoldsNoNumber) {
 
 TEST_F(AcqRecord, UnwritableDataFolder) {
     // A file where the folder should be (permissions do not stop root).
-    QFile blocker(mainfrm::workPath("DATA"));
-    QDir(mainfrm::workPath("DATA")).removeRecursively();
+    QFile blocker(workPath("DATA"));
+    QDir(workPath("DATA")).removeRecursively();
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.write("not a folder");
     blocker.close();
@@ -151,7 +152,7 @@ TEST_F(AcqRecord, UnwritableDataFolder) {
     EXPECT_EQ(statusBar(), caption("LMSG"));
     // Samples go on without a recording, and the next click tries again.
     sendAndTick(packets({230, 231}));
-    QFile::remove(mainfrm::workPath("DATA"));
+    QFile::remove(workPath("DATA"));
     click("Command10");
     EXPECT_TRUE(w->state.RECORDING);
     EXPECT_TRUE(buttonAmber());

@@ -3,8 +3,9 @@
 // reception and recording go on in the same day file; "CHIUDI PORTA" and the
 // "Riconnetti" box stop the retries; a board that sends nothing valid for
 // 5 s is shown; the boxes are kept in the settings store.
+#include "base/paths.h"
 #include "acquisition/devicematch.h"
-#include "app/settings.h"
+#include "base/settings.h"
 #include "boardsim/streamer.h"
 #include "test_acq_support.h"
 
@@ -67,7 +68,7 @@ protected:
         ASSERT_FALSE(w->serialLink->isOpen());
     }
     QByteArray day() {
-        QFile f(mainfrm::workPath("DATA/TERRAVIGIL2016-11-21.txt"));
+        QFile f(workPath("DATA/TERRAVIGIL2016-11-21.txt"));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
     }
 };

@@ -1,11 +1,11 @@
 #pragma once
 // A main window with the board simulator on a pseudo-terminal, for the
 // serial link and recorder tests.
-#include "acquisition/seriallink.h"
+#include "live/serialcontroller.h"
 #include "app/mainfrm.h"
 #include "app/serialpanel.h"
 #include "app/statuspanel.h"
-#include "app/widgets.h"
+#include "widgets/widgets.h"
 #include "boardsim/boardport.h"
 #include "boardsim/packetsource.h"
 #include "testsupport.h"

@@ -2,7 +2,7 @@
 // Day files for the analysis tests, line by line through the recorder's own
 // writer and line formats: start and end lines, samples, block lines with a
 // chosen time, and raw lines for junk.
-#include "acquisition/dayfile.h"
+#include "dayfile/dayfilewriter.h"
 
 #include <QDateTime>
 #include <QString>

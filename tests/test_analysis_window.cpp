@@ -2,10 +2,10 @@
 // transform steps with their timer, the labels, the signal plot, the
 // read-out and the navigation, over day files in DATA written by the
 // recorder's writer or the day generator.
-#include "app/settings.h"
-#include "app/widgets.h"
+#include "base/settings.h"
+#include "widgets/widgets.h"
 #include "daygen/daygenerator.h"
-#include "overview/formgiornata.h"
+#include "overviewwindow/formgiornata.h"
 #include "test_analysis_fixture.h"
 #include "test_analysis_window_fixture.h"
 

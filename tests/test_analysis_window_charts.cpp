@@ -4,8 +4,8 @@
 // "Serie", the full scale shown and stored, "CheckDati" and "SAVE EXCEL
 // (TEST)" with their message boxes and the busy pointer.
 #include "analysis/spectrumchart.h"
-#include "app/settings.h"
-#include "app/widgets.h"
+#include "base/settings.h"
+#include "widgets/widgets.h"
 #include "test_analysis_fixture.h"
 #include "test_analysis_window_fixture.h"
 

@@ -2,7 +2,7 @@
 // never reads one file at another file's positions, the time box follows a
 // jump, the reader's file is named, CheckDati results and long messages.
 #include "analysis/datachecker.h"
-#include "overview/formgiornata.h"
+#include "overviewwindow/formgiornata.h"
 #include "test_analysis_fixture.h"
 #include "test_analysis_window_fixture.h"
 

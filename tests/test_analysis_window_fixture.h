@@ -3,10 +3,10 @@
 // through its controls: one of its canvases seen through a recording
 // mirror, closing and opening it again as the menu would, and controls and
 // captions by name.
-#include "analysis/analisicontroller.h"
-#include "analysis/formanalisi.h"
+#include "analysiswindow/analisicontroller.h"
+#include "analysiswindow/formanalisi.h"
 #include "app/mainfrm.h"
-#include "canvas/canvaswidget.h"
+#include "widgets/canvaswidget.h"
 #include "testsupport.h"
 
 #include <QLabel>

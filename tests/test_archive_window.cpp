@@ -2,12 +2,12 @@
 // date with progress, can be cancelled, follows a day file that grows,
 // zooms to a range of days, opens a clicked day's Giornata, and is opened
 // by "Archivio" in the analysis window.
-#include "analysis/formanalisi.h"
+#include "analysiswindow/formanalisi.h"
 #include "app/mainfrm.h"
 #include "archive/coveragestrip.h"
 #include "archivewindow/archivechartview.h"
 #include "archivewindow/formarchivio.h"
-#include "overview/formgiornata.h"
+#include "overviewwindow/formgiornata.h"
 #include "test_archive_fixture.h"
 
 #include <QApplication>

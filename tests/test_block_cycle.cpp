@@ -3,8 +3,9 @@
 // that fires at the cycle's one event-processing point) acts once the block
 // is done, so the day file always holds whole blocks closed by their block
 // lines, then a last partial block, then the end line.
+#include "base/paths.h"
 #include "app/mainfrm.h"
-#include "signal/functiongenerator.h"
+#include "signal/samplebuffer.h"
 #include "testsupport.h"
 
 #include <QFile>
@@ -69,7 +70,7 @@ TEST(BlockCycle, RegistraClickedWhileABlockIsCompletedActsAfterIt) {
         if (w.state.RECORDING) QTest::mouseClick(registra, Qt::LeftButton);
         ASSERT_FALSE(w.state.RECORDING);
 
-        QFile day(mainfrm::workPath(QStringLiteral("DATA/TERRAVIGIL2016-11-21.txt")));
+        QFile day(workPath(QStringLiteral("DATA/TERRAVIGIL2016-11-21.txt")));
         ASSERT_TRUE(day.open(QIODevice::ReadOnly));
         const QByteArray text = day.readAll();
         EXPECT_EQ(dayFileFault(text, 1024), "") << text.left(200).toStdString();

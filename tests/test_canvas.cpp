@@ -1,6 +1,6 @@
 // The canvas layer: units, clipping, the image backend and the recorder.
 #include "canvas/canvas.h"
-#include "canvas/canvaswidget.h"
+#include "widgets/canvaswidget.h"
 #include "testsupport.h"
 
 #include <QPainter>

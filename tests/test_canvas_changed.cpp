@@ -3,7 +3,7 @@
 // and a plot drawn again over the same background reports only where the
 // old and the new drawing lie.
 #include "canvas/canvas.h"
-#include "canvas/canvaswidget.h"
+#include "widgets/canvaswidget.h"
 #include "testsupport.h"
 
 #include <QLabel>

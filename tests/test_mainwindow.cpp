@@ -1,15 +1,16 @@
 // The main window as a container: start-up, control tree, menu bar,
 // secondary windows, about box and helpers.
+#include "base/paths.h"
 #include "app/mainfrm.h"
 #include "app/playbackpanel.h"
 #include "app/serialpanel.h"
-#include "app/settings.h"
-#include "app/widgets.h"
-#include "canvas/canvaswidget.h"
-#include "meters/formampl.h"
-#include "meters/formfiltri.h"
-#include "meters/formvumeter.h"
-#include "analysis/formanalisi.h"
+#include "base/settings.h"
+#include "widgets/widgets.h"
+#include "widgets/canvaswidget.h"
+#include "livewindows/formampl.h"
+#include "livewindows/formfiltri.h"
+#include "livewindows/formvumeter.h"
+#include "analysiswindow/formanalisi.h"
 #include "spectrum/readout.h"
 #include "testsupport.h"
 
@@ -408,9 +409,9 @@ TEST_F(MainWindow, AboutBox) {
 
 TEST_F(MainWindow, CreaDirAndEsisteFile) {
     mainfrm w;
-    mainfrm::CreaDir(QStringLiteral("DATA"));  // exists: silent
-    mainfrm::CreaDir(QStringLiteral("no/such/parent"));  // impossible: silent
-    mainfrm::CreaDir(QString());
+    CreaDir(QStringLiteral("DATA"));  // exists: silent
+    CreaDir(QStringLiteral("no/such/parent"));  // impossible: silent
+    CreaDir(QString());
     EXPECT_FALSE(QDir(env.dir() + QStringLiteral("/no")).exists());
     QFile f(env.dir() + QStringLiteral("/DATA/TERRAVIGIL2016-11-21.txt"));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -418,7 +419,7 @@ TEST_F(MainWindow, CreaDirAndEsisteFile) {
     struct { const char* path; bool exists; } cases[] = {
         {"DATA/TERRAVIGIL2016-11-21.txt", true}, {"DATA/TERRAVIGIL2016-11-22.txt", false},
         {"DATA", true}, {"", false}, {"nope/x.txt", false}};
-    for (auto c : cases) EXPECT_EQ(mainfrm::EsisteFile(QString::fromLatin1(c.path)), c.exists) << c.path;
+    for (auto c : cases) EXPECT_EQ(EsisteFile(QString::fromLatin1(c.path)), c.exists) << c.path;
     EXPECT_TRUE(env.fake().boxes.empty());
 }
 

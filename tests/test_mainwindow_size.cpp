@@ -2,8 +2,8 @@
 // do when it grows or shrinks, and long messages that must not widen it.
 #include "app/canvaspanel.h"
 #include "app/mainfrm.h"
-#include "canvas/canvaswidget.h"
-#include "signal/functiongenerator.h"
+#include "widgets/canvaswidget.h"
+#include "signal/samplebuffer.h"
 #include "testsupport.h"
 
 #include <QLabel>

@@ -5,11 +5,11 @@
 
 #include "app/mainfrm.h"
 #include "canvas/canvas.h"
-#include "canvas/canvaswidget.h"
-#include "meters/formvumeter.h"
-#include "meters/formvumeter010hz.h"
-#include "meters/meterframe.h"
-#include "meters/meters.h"
+#include "widgets/canvaswidget.h"
+#include "livewindows/formvumeter.h"
+#include "livewindows/formvumeter010hz.h"
+#include "livewindows/meterframe.h"
+#include "live/metercontroller.h"
 #include "signal/spectrumstore.h"
 
 #include <QTest>

@@ -4,10 +4,10 @@
 #include "testsupport.h"
 
 #include "app/mainfrm.h"
-#include "app/settings.h"
-#include "meters/formampl.h"
+#include "base/settings.h"
+#include "livewindows/formampl.h"
 #include "meters/gains.h"
-#include "signal/functiongenerator.h"
+#include "signal/samplebuffer.h"
 
 #include <QGroupBox>
 #include <QLabel>

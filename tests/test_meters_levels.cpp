@@ -8,8 +8,8 @@
 #include "app/canvaspanel.h"
 #include "app/playbackpanel.h"
 #include "app/serialpanel.h"
-#include "app/widgets.h"
-#include "signal/functiongenerator.h"
+#include "widgets/widgets.h"
+#include "signal/samplebuffer.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -1,10 +1,10 @@
 // Two tones from the board simulator through a pseudo-terminal: both show on
 // the spectrum and the 0-100 Hz meter, and a band-stop row over one of them
 // removes it from both after "Applica".
-#include "meters/formfiltri.h"
-#include "meters/formvumeter.h"
-#include "meters/meterframe.h"
-#include "meters/meters.h"
+#include "livewindows/formfiltri.h"
+#include "livewindows/formvumeter.h"
+#include "livewindows/meterframe.h"
+#include "live/metercontroller.h"
 #include "signal/spectrumstore.h"
 #include "test_acq_support.h"
 

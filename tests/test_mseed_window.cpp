@@ -1,8 +1,8 @@
 // "Esporta miniSEED" in the Giornata window: the save dialog suggests the
 // day's name, the export runs with its progress bar and says what it
 // wrote; a cancelled dialog writes nothing; a failure shows a box.
-#include "overview/formgiornata.h"
-#include "overview/mseedexportbar.h"
+#include "overviewwindow/formgiornata.h"
+#include "overviewwindow/mseedexportbar.h"
 #include "test_mseed_fixture.h"
 #include "test_overview_fixture.h"
 

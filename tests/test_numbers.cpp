@@ -1,5 +1,5 @@
 // The program's number and date/time conventions under an Italian and a C locale.
-#include "app/numbers.h"
+#include "base/numbers.h"
 
 #include <QLocale>
 #include <cmath>

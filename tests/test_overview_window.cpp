@@ -3,9 +3,9 @@
 // time (its transform number and index entry), the reading cancelled by a
 // new one or by closing the window, the zoom by dragging, and the
 // frequency and colour options.
-#include "overview/formgiornata.h"
+#include "overviewwindow/formgiornata.h"
 #include "overview/spectrogramimage.h"
-#include "overview/spectrogramview.h"
+#include "overviewwindow/spectrogramview.h"
 #include "test_overview_fixture.h"
 
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 // Platform services that the tests do not replace: device ordering and the
 // tone when no sound device is configured.
-#include "app/platform.h"
+#include "base/platform.h"
 
 #include <QStringList>
 #include <cstdio>

@@ -1,10 +1,11 @@
 #pragma once
 // The main window with the playback panel open, and day files written by
 // the recorder's writer into its DATA folder.
+#include "base/paths.h"
 #include "app/mainfrm.h"
 #include "app/playbackpanel.h"
 #include "daygen/daygenerator.h"
-#include "playback/playbackcontroller.h"
+#include "live/playbackcontroller.h"
 #include "testsupport.h"
 
 #include <QFile>
@@ -33,7 +34,7 @@ protected:
 
     // DATA/TERRAVIGIL2016-11-<day>.txt
     static QString dayPath(int day = 21) {
-        return mainfrm::workPath(QStringLiteral("DATA/TERRAVIGIL2016-11-%1.txt").arg(day));
+        return workPath(QStringLiteral("DATA/TERRAVIGIL2016-11-%1.txt").arg(day));
     }
     // One recording from 15:04:47 of `blocks` blocks of 1024 samples, one
     // second each (a fraction leaves a partial block before the end line).

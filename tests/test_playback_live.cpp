@@ -2,10 +2,10 @@
 // refused while the port is open, and a block recorded from the board and
 // replayed gives the same spectrum and meter bars as it did live.
 #include "app/playbackpanel.h"
-#include "meters/formvumeter.h"
-#include "meters/formvumeter010hz.h"
-#include "meters/meterframe.h"
-#include "playback/playbackcontroller.h"
+#include "livewindows/formvumeter.h"
+#include "livewindows/formvumeter010hz.h"
+#include "livewindows/meterframe.h"
+#include "live/playbackcontroller.h"
 #include "signal/spectrumstore.h"
 #include "test_acq_support.h"
 

@@ -2,7 +2,7 @@
 // the recorder's writer: LOAD's counters, times and index, PLAY tick by
 // tick, the steps and jumps, CHIUDI and the menu, the pace, the refusals,
 // lines in error, a file that shrank, and LOAD's progress and cancelling.
-#include "meters/meters.h"
+#include "live/metercontroller.h"
 #include "test_playback_fixture.h"
 
 #include <QFile>

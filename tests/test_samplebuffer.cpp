@@ -1,7 +1,7 @@
 // The sample buffer: positions and blocks, the block-end sequence, the
 // automatic offset, sample rate, gains and the recording hooks.
 #include "app/appstate.h"
-#include "signal/functiongenerator.h"
+#include "signal/samplebuffer.h"
 #include "testsupport.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The per-user settings store: case-insensitive keys, exact values,
 // atomic replacement, and damaged files that cost the user nothing.
-#include "app/settings.h"
+#include "base/settings.h"
 #include "testsupport.h"
 
 #include <QDir>

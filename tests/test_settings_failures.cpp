@@ -5,9 +5,9 @@
 #include "app/serialpanel.h"
 #include "app/settingsreport.h"
 #include "app/statuspanel.h"
-#include "meters/formampl.h"
-#include "meters/formfiltri.h"
-#include "meters/meters.h"
+#include "livewindows/formampl.h"
+#include "livewindows/formfiltri.h"
+#include "live/metercontroller.h"
 #include "testsupport.h"
 
 #include <QCheckBox>

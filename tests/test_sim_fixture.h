@@ -5,8 +5,8 @@
 
 #include "app/generatorpanel.h"
 #include "app/mainfrm.h"
-#include "signal/functiongenerator.h"
-#include "simulation/simulation.h"
+#include "signal/samplebuffer.h"
+#include "live/simulationcontroller.h"
 
 #include <QImage>
 #include <QLineEdit>

@@ -6,7 +6,7 @@
 #include "app/canvaspanel.h"
 #include "app/serialpanel.h"
 #include "canvas/canvas.h"
-#include "canvas/canvaswidget.h"
+#include "widgets/canvaswidget.h"
 
 #include <QLabel>
 #include <QPushButton>

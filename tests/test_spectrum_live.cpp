@@ -2,7 +2,7 @@
 // pseudo-terminal, the main window receives it, and every completed block is
 // plotted, transformed and shown with its peak at the tone's bin.
 #include "app/canvaspanel.h"
-#include "canvas/canvaswidget.h"
+#include "widgets/canvaswidget.h"
 #include "signal/spectrumstore.h"
 #include "test_acq_support.h"
 

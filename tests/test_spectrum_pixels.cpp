@@ -3,8 +3,8 @@
 // (canvas backend, plots, grid) must leave them exactly as they are.
 #include "app/canvaspanel.h"
 #include "app/mainfrm.h"
-#include "canvas/canvaswidget.h"
-#include "signal/functiongenerator.h"
+#include "widgets/canvaswidget.h"
+#include "signal/samplebuffer.h"
 #include "testsupport.h"
 
 #include <QAbstractButton>

@@ -1,6 +1,6 @@
 // Spectrum display, signal plot and read-out geometry on a recording
 // canvas, with the texts they produce under Italian and C locales.
-#include "app/numbers.h"
+#include "base/numbers.h"
 #include "canvas/canvas.h"
 #include "signal/spectrumstore.h"
 #include "spectrum/fft.h"

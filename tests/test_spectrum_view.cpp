@@ -7,10 +7,10 @@
 #include "app/playbackpanel.h"
 #include "app/serialpanel.h"
 #include "app/transformpanel.h"
-#include "canvas/canvaswidget.h"
-#include "signal/functiongenerator.h"
+#include "widgets/canvaswidget.h"
+#include "signal/samplebuffer.h"
 #include "signal/spectrumstore.h"
-#include "spectrum/spectrumview.h"
+#include "live/spectrumcontroller.h"
 #include "testsupport.h"
 
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 // The three window operations of the sample buffer: their constants, their
 // range (the block only), and that no processing path applies them.
-#include "signal/functiongenerator.h"
+#include "signal/samplebuffer.h"
 #include "testsupport.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "app/serialpanel.h"
 #include "app/statusmodel.h"
 #include "app/statuspanel.h"
-#include "app/widgets.h"
+#include "widgets/widgets.h"
 #include "testsupport.h"
 
 #include <QAction>

@@ -6,14 +6,14 @@
 #include "testsupport.h"
 
 #include "app/mainfrm.h"
-#include "app/settings.h"
-#include "meters/meters.h"
-#include "signal/functiongenerator.h"
+#include "base/settings.h"
+#include "live/metercontroller.h"
+#include "signal/samplebuffer.h"
 #include "signal/spectrumstore.h"
-#include "waterfall/cascata.h"
-#include "waterfall/formcascata.h"
+#include "live/waterfallcontroller.h"
+#include "livewindows/formcascata.h"
 #include "waterfall/waterfallscale.h"
-#include "waterfall/waterfallview.h"
+#include "livewindows/waterfallview.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -3,11 +3,11 @@
 // main window and each window its menus open lie whole, frame included,
 // inside the screen's free area; the analysis window can be resized and its
 // canvases follow.
-#include "analysis/formanalisi.h"
+#include "analysiswindow/formanalisi.h"
 #include "app/mainfrm.h"
-#include "app/windowplace.h"
-#include "canvas/canvaswidget.h"
-#include "overview/formgiornata.h"
+#include "widgets/windowplace.h"
+#include "widgets/canvaswidget.h"
+#include "overviewwindow/formgiornata.h"
 #include "testsupport.h"
 
 #include <QAction>

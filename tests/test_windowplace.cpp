@@ -1,9 +1,9 @@
 // Where secondary windows open: beside the main window, inside the screen,
 // or where the user left them (kept in the settings store).
 #include "app/mainfrm.h"
-#include "app/settings.h"
-#include "app/windowplace.h"
-#include "meters/formampl.h"
+#include "base/settings.h"
+#include "widgets/windowplace.h"
+#include "livewindows/formampl.h"
 #include "testsupport.h"
 
 #include <QDir>

@@ -1,8 +1,8 @@
 #include "testsupport.h"
 
-#include "app/settings.h"
+#include "base/settings.h"
 #include "canvas/canvas.h"
-#include "signal/functiongenerator.h"
+#include "signal/samplebuffer.h"
 #include "signal/spectrumstore.h"
 
 #include <QCoreApplication>

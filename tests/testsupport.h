@@ -1,9 +1,9 @@
 #pragma once
 // Test support: a platform whose tones, message boxes, clocks, working folder
 // and serial devices the test controls, and locale/settings pinning.
-#include "app/platform.h"
-#include "app/settings.h"
-#include "app/syserror.h"
+#include "base/platform.h"
+#include "base/settings.h"
+#include "base/syserror.h"
 
 #include <QDateTime>
 #include <QFileInfo>

@@ -2,7 +2,7 @@
 // Whether data arrives, judged from a count (of recorded samples, of valid
 // packets) looked at now and then: no change for silentMs, or a link known
 // to be lost, means that no data arrives.
-#include "app/numbers.h"
+#include "base/numbers.h"
 
 #include <QDateTime>
 #include <cstdint>

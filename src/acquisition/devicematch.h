@@ -2,7 +2,7 @@
 // Which device to open again when the link to a board is lost. A USB board
 // plugged in again may come back under another name (ttyACM0 -> ttyACM1):
 // it is found by its USB identity. Any other device is its path.
-#include "app/platform.h"
+#include "base/platform.h"
 
 #include <QString>
 #include <optional>

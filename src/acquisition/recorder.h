@@ -3,7 +3,7 @@
 // line into the day file of the day the recording started, or, on request,
 // of each day it runs through. It owns no widget; its caller shows the
 // state and the messages.
-#include "acquisition/dayfile.h"
+#include "dayfile/dayfilewriter.h"
 
 #include <QDateTime>
 #include <QString>

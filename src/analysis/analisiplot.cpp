@@ -1,6 +1,6 @@
 #include "analysis/analisiplot.h"
 
-#include "app/numbers.h"
+#include "base/numbers.h"
 #include "canvas/canvas.h"
 #include "spectrum/readout.h"
 

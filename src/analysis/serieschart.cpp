@@ -1,7 +1,7 @@
 #include "analysis/serieschart.h"
 
 #include "analysis/analisistate.h"
-#include "app/numbers.h"
+#include "base/numbers.h"
 #include "canvas/canvas.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "analysis/transformreader.h"
 
-#include "app/numbers.h"
+#include "base/numbers.h"
 #include "dayfile/dayformat.h"
 
 #include <QFile>

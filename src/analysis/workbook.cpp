@@ -1,7 +1,7 @@
 #include "analysis/workbook.h"
 
-#include "app/syserror.h"
-#include "app/platform.h"
+#include "base/syserror.h"
+#include "base/platform.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "app/canvaspanel.h"
 
-#include "app/widgets.h"
-#include "canvas/canvaswidget.h"
+#include "widgets/widgets.h"
+#include "widgets/canvaswidget.h"
 #include "spectrum/readout.h"
 
 #include <QCheckBox>

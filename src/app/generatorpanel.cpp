@@ -1,7 +1,7 @@
 #include "app/generatorpanel.h"
 
-#include "app/numbers.h"
-#include "app/widgets.h"
+#include "base/numbers.h"
+#include "widgets/widgets.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

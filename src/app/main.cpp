@@ -1,11 +1,13 @@
 #include "app/mainfrm.h"
 #include "app/signalwatcher.h"
+#include "widgets/desktopplatform.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Terravigil"));
+    setPlatform(std::make_unique<DesktopPlatform>());
     mainfrm w;
     w.fitScreen();
     // A stop by the system or the terminal is the same shutdown as closing the window.

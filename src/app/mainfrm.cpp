@@ -1,33 +1,34 @@
 #include "app/mainfrm.h"
-#include "app/windowplace.h"
+#include "widgets/windowplace.h"
 
-#include "acquisition/seriallink.h"
-#include "analysis/formanalisi.h"
+#include "live/serialcontroller.h"
+#include "analysiswindow/formanalisi.h"
 #include "app/canvaspanel.h"
 #include "app/credits.h"
-#include "app/elidedlabel.h"
+#include "widgets/elidedlabel.h"
 #include "app/generatorpanel.h"
-#include "app/numbers.h"
-#include "app/platform.h"
+#include "base/numbers.h"
+#include "base/paths.h"
+#include "base/platform.h"
 #include "app/playbackpanel.h"
 #include "app/serialpanel.h"
-#include "app/settings.h"
+#include "base/settings.h"
 #include "app/statuspanel.h"
 #include "app/transformpanel.h"
-#include "app/widgets.h"
-#include "canvas/canvaswidget.h"
-#include "meters/formampl.h"
-#include "meters/formfiltri.h"
-#include "meters/formvumeter.h"
-#include "meters/formvumeter010hz.h"
+#include "widgets/widgets.h"
+#include "widgets/canvaswidget.h"
+#include "livewindows/formampl.h"
+#include "livewindows/formfiltri.h"
+#include "livewindows/formvumeter.h"
+#include "livewindows/formvumeter010hz.h"
 #include "meters/gains.h"
-#include "meters/meters.h"
-#include "playback/playbackcontroller.h"
-#include "simulation/simulation.h"
+#include "live/metercontroller.h"
+#include "live/playbackcontroller.h"
+#include "live/simulationcontroller.h"
 #include "spectrum/signalplot.h"
-#include "spectrum/spectrumview.h"
-#include "waterfall/cascata.h"
-#include "waterfall/formcascata.h"
+#include "live/spectrumcontroller.h"
+#include "live/waterfallcontroller.h"
+#include "livewindows/formcascata.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -272,16 +273,6 @@ void mainfrm::showAbout() {
                          QStringLiteral(" !!!!") + crlf.repeated(2) + QStringLiteral("Altre info su ") +
                          credits::kForum;
     platform().message(this, Platform::Icon::Information, title, text);
-}
-
-QString mainfrm::workPath(const QString& name) {
-    return QDir(platform().workDir()).absoluteFilePath(name);
-}
-
-void mainfrm::CreaDir(const QString& name) { QDir().mkdir(workPath(name)); }
-
-bool mainfrm::EsisteFile(const QString& file) {
-    return !file.isEmpty() && QFileInfo::exists(workPath(file));
 }
 
 void mainfrm::recordSample(int16_t value) { serialLink->recordSample(value); }

@@ -3,8 +3,8 @@
 // and the fields that other windows and the sample buffer share. The
 // behaviour behind the controls lives in one controller per subsystem.
 #include "app/appstate.h"
-#include "app/windowslot.h"
-#include "signal/functiongenerator.h"
+#include "widgets/windowslot.h"
+#include "signal/samplebuffer.h"
 
 #include <QMainWindow>
 #include <QSize>
@@ -116,13 +116,6 @@ public:
     void clearMessage(const QString& text);
     void reportLastingProblem(const QString& text);
     void clearLastingProblem();
-
-    // A folder relative to the working folder; every error is ignored.
-    static void CreaDir(const QString& name);
-    // True when the path (relative to the working folder) names an existing entry.
-    static bool EsisteFile(const QString& file);
-    // Absolute path of a name relative to the working folder.
-    static QString workPath(const QString& name);
 
     // FunctionGenerator::Host
     void recordSample(int16_t value) override;

@@ -1,6 +1,6 @@
 #include "app/playbackpanel.h"
 
-#include "app/widgets.h"
+#include "widgets/widgets.h"
 
 #include <QGridLayout>
 #include <QLabel>

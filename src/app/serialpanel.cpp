@@ -1,6 +1,6 @@
 #include "app/serialpanel.h"
 
-#include "app/widgets.h"
+#include "widgets/widgets.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

@@ -1,7 +1,7 @@
 #include "app/settingsreport.h"
 
 #include "app/mainfrm.h"
-#include "app/platform.h"
+#include "base/platform.h"
 
 bool SettingsReport::save(QWidget* parent, const SettingsStore::Values& values, const QString& note) {
     SettingsStore& store = SettingsStore::instance();

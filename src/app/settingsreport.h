@@ -1,7 +1,7 @@
 #pragma once
 // Saving settings from a window: a save that fails is told to the user in
 // a message box naming the file and the reason, and in the status bar.
-#include "app/settings.h"
+#include "base/settings.h"
 
 class mainfrm;
 class QWidget;

@@ -1,6 +1,6 @@
 #include "app/signalwatcher.h"
 
-#include "signal/functiongenerator.h"
+#include "signal/samplebuffer.h"
 
 #include <fcntl.h>
 #include <unistd.h>

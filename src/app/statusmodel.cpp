@@ -1,6 +1,6 @@
 #include "app/statusmodel.h"
 
-#include "app/numbers.h"
+#include "base/numbers.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "app/statuspanel.h"
 
-#include "app/platform.h"
-#include "app/widgets.h"
+#include "base/platform.h"
+#include "widgets/widgets.h"
 
 #include <QLabel>
 #include <QPainter>

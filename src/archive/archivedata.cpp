@@ -1,6 +1,6 @@
 #include "archive/archivedata.h"
 
-#include "app/numbers.h"
+#include "base/numbers.h"
 
 #include <QPainter>
 #include <algorithm>

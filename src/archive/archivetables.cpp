@@ -1,6 +1,6 @@
 #include "archive/archivetables.h"
 
-#include "app/numbers.h"
+#include "base/numbers.h"
 #include "archive/catalog.h"
 
 #include <QLocale>

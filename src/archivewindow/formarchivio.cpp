@@ -1,13 +1,13 @@
 #include "archivewindow/formarchivio.h"
 
-#include "app/numbers.h"
-#include "app/widgets.h"
+#include "base/numbers.h"
+#include "widgets/widgets.h"
 #include "archive/archiveupdater.h"
 #include "archive/coveragestrip.h"
 #include "archive/longspectrogram.h"
 #include "archive/trendimage.h"
 #include "archivewindow/archivechartview.h"
-#include "overview/formgiornata.h"
+#include "overviewwindow/formgiornata.h"
 
 #include <QComboBox>
 #include <QDateEdit>

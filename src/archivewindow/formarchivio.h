@@ -6,7 +6,7 @@
 // click on a day opens its Giornata. The catalogue is shown at once and then
 // brought up to date on a worker thread, with progress and "Annulla", so the
 // window (and the station's recording) go on meanwhile.
-#include "app/windowslot.h"
+#include "widgets/windowslot.h"
 #include "archive/archivedata.h"
 #include "archive/archiveupdate.h"
 

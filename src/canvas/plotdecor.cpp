@@ -1,6 +1,6 @@
 #include "canvas/plotdecor.h"
 
-#include "app/numbers.h"
+#include "base/numbers.h"
 
 #include <QPainter>
 #include <cmath>

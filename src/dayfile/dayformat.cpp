@@ -1,6 +1,6 @@
 #include "dayfile/dayformat.h"
 
-#include "app/numbers.h"
+#include "base/numbers.h"
 
 namespace dayformat {
 

@@ -1,6 +1,6 @@
 #include "dayfile/dayreader.h"
 
-#include "app/syserror.h"
+#include "base/syserror.h"
 
 #include <QFile>
 #include <algorithm>

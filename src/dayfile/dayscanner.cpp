@@ -1,6 +1,6 @@
 #include "dayfile/dayscanner.h"
 
-#include "app/syserror.h"
+#include "base/syserror.h"
 #include "dayfile/dayreader.h"
 
 #include <QFile>

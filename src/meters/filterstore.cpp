@@ -1,7 +1,7 @@
 #include "meters/filterstore.h"
 
-#include "app/numbers.h"
-#include "app/settings.h"
+#include "base/numbers.h"
+#include "base/settings.h"
 
 namespace filterstore {
 namespace {

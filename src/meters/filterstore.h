@@ -1,7 +1,7 @@
 #pragma once
 // The six filter rows in the settings store: "StatoFiltro" + r,
 // "TFreqInizioFiltro" + r, "TFreqFineFiltro" + r, "TAttenuazioneFiltro" + r.
-#include "app/settings.h"
+#include "base/settings.h"
 #include "meters/filtertable.h"
 
 #include <vector>

@@ -1,7 +1,7 @@
 #include "meters/gains.h"
 
 #include "app/appstate.h"
-#include "app/numbers.h"
+#include "base/numbers.h"
 
 #include <cmath>
 

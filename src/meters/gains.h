@@ -1,7 +1,7 @@
 #pragma once
 // The amplifier gains: every sample read through the buffer's accessor is
 // divided by both, so a gain must be a number other than 0.
-#include "app/settings.h"
+#include "base/settings.h"
 
 #include <QString>
 #include <functional>

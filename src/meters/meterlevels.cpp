@@ -1,7 +1,7 @@
 #include "meters/meterlevels.h"
 
 #include "app/appstate.h"
-#include "app/numbers.h"
+#include "base/numbers.h"
 #include "canvas/canvas.h"
 #include "signal/spectrumstore.h"
 

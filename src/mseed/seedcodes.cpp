@@ -1,6 +1,6 @@
 #include "mseed/seedcodes.h"
 
-#include "app/settings.h"
+#include "base/settings.h"
 
 #include <QStringList>
 

@@ -1,7 +1,7 @@
 #include "overview/dayreport.h"
 
 #include "analysis/tickgaps.h"
-#include "app/numbers.h"
+#include "base/numbers.h"
 
 #include <QFileInfo>
 #include <QStringList>

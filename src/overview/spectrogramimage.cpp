@@ -1,6 +1,6 @@
 #include "overview/spectrogramimage.h"
 
-#include "app/numbers.h"
+#include "base/numbers.h"
 #include "canvas/plotdecor.h"
 
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "playback/playbacksession.h"
 
-#include "app/numbers.h"
+#include "base/numbers.h"
 #include "dayfile/dayformat.h"
 #include "dayfile/dayscanner.h"
 

@@ -1,9 +1,9 @@
 // Test-signal generators. Time runs from sample 1 (t = i / rate); sample 0
 // and the samples above the block keep their values, except where the
 // square wave runs past the block.
-#include "signal/functiongenerator.h"
+#include "signal/samplebuffer.h"
 
-#include "app/platform.h"
+#include "base/platform.h"
 
 #include <cmath>
 #include <cstdint>

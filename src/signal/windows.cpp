@@ -1,4 +1,4 @@
-#include "signal/functiongenerator.h"
+#include "signal/samplebuffer.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #include "simulation/signalimport.h"
 
-#include "app/numbers.h"
-#include "signal/functiongenerator.h"
+#include "base/numbers.h"
+#include "signal/samplebuffer.h"
 
 #include <QFile>
 

@@ -1,6 +1,6 @@
 #include "spectrum/readout.h"
 
-#include "app/numbers.h"
+#include "base/numbers.h"
 
 #include <cmath>
 

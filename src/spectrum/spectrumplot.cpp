@@ -1,6 +1,6 @@
 #include "spectrum/spectrumplot.h"
 
-#include "app/numbers.h"
+#include "base/numbers.h"
 #include "canvas/canvas.h"
 #include "signal/spectrumstore.h"
 

@@ -1,6 +1,6 @@
 #include "waterfall/waterfallscale.h"
 
-#include "app/numbers.h"
+#include "base/numbers.h"
 
 #include <QDateTime>
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "daygen/daygenerator.h"
 
-#include "acquisition/dayfile.h"
-#include "app/numbers.h"
+#include "dayfile/dayfilewriter.h"
+#include "base/numbers.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,10 +3,10 @@
 // of a day.
 #include "screenshots/shots.h"
 
-#include "analysis/analisicontroller.h"
-#include "analysis/formanalisi.h"
+#include "analysiswindow/analisicontroller.h"
+#include "analysiswindow/formanalisi.h"
 #include "app/mainfrm.h"
-#include "canvas/canvaswidget.h"
+#include "widgets/canvaswidget.h"
 #include "daygen/daygenerator.h"
 
 #include <QApplication>

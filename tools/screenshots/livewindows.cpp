@@ -5,16 +5,16 @@
 // line silent for half a minute, for the picture of the waterfall window.
 #include "screenshots/shots.h"
 
-#include "acquisition/seriallink.h"
+#include "live/serialcontroller.h"
 #include "app/mainfrm.h"
 #include "app/serialpanel.h"
 #include "boardsim/boardport.h"
 #include "boardsim/packetsource.h"
 #include "canvas/canvas.h"
-#include "meters/formvumeter.h"
-#include "meters/formvumeter010hz.h"
-#include "waterfall/formcascata.h"
-#include "waterfall/waterfallview.h"
+#include "livewindows/formvumeter.h"
+#include "livewindows/formvumeter010hz.h"
+#include "livewindows/formcascata.h"
+#include "livewindows/waterfallview.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

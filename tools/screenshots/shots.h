@@ -2,13 +2,13 @@
 // The platform the pictures are drawn under: no tones, no message boxes (their
 // text goes to stderr), day files and settings in a scratch folder, and a
 // clock that runs on signal time, so every run draws the same pictures.
-#include "app/platform.h"
+#include "widgets/desktopplatform.h"
 
 #include <QDateTime>
 #include <QString>
 #include <cstdio>
 
-class ShotPlatform : public Platform {
+class ShotPlatform : public DesktopPlatform {
 public:
     explicit ShotPlatform(QString dir) : dir_(std::move(dir)) {}
     void beep(int, int) override {}

@@ -1,0 +1,179 @@
+#include "base/paths.h"
+#include "analysiswindow/analisicontroller.h"
+
+#include "analysiswindow/formanalisi.h"
+#include "widgets/elidedlabel.h"
+#include "app/mainfrm.h"
+#include "base/numbers.h"
+#include "base/platform.h"
+#include "base/settings.h"
+#include "widgets/widgets.h"
+#include "widgets/canvaswidget.h"
+#include "spectrum/fft.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTimer>
+
+namespace {
+const QString kSectionName = QString::fromLatin1(kSection);
+}  // namespace
+
+AnalisiController::AnalisiController(FormAnalisi& form) : f_(form) { connectControls(); }
+
+AnalisiController::~AnalisiController() {
+    if (fullScaleStore_.isActive()) storeFullScale();
+}
+
+void AnalisiController::connectControls() {
+    const std::pair<QAbstractButton*, void (AnalisiController::*)()> clicks[] = {
+        {f_.Command5, &AnalisiController::Command5_Click},   {f_.CPARTI, &AnalisiController::CPARTI_Click},
+        {f_.CSTOP, &AnalisiController::CSTOP_Click},         {f_.Command16, &AnalisiController::Command16_Click},
+        {f_.Command22, &AnalisiController::Command22_Click}, {f_.Command23, &AnalisiController::Command23_Click},
+        {f_.Command3, &AnalisiController::Command3_Click},   {f_.Command8, &AnalisiController::Command8_Click},
+        {f_.Command7, &AnalisiController::Command7_Click},   {f_.Command11, &AnalisiController::Command11_Click},
+        {f_.Command6, &AnalisiController::Command6_Click},   {f_.OFFT, &AnalisiController::OFFT_Click},
+        {f_.Option3, &AnalisiController::Option3_Click},     {f_.CGiornata, &AnalisiController::CGiornata_Click},
+    };
+    for (const auto& [button, handler] : clicks) connect(button, &QAbstractButton::clicked, this, handler);
+    for (int k = 0; k < 6; ++k)
+        connect(f_.OElem[size_t(k)], &QAbstractButton::clicked, this, [this, k] { OElem_Click(k); });
+    for (QLabel* l : f_.LFreq) l->installEventFilter(this);
+
+    const std::pair<QPushButton*, int> speeds[] = {{f_.Command9, 10}, {f_.Command10, 250}, {f_.Command18, 500}};
+    for (const auto& speed : speeds)
+        connect(speed.first, &QPushButton::clicked, this, [this, v = speed.second] { f_.HScroll1->setValue(v); });
+    connect(f_.HScroll1, &QScrollBar::valueChanged, this, &AnalisiController::HScroll1_Change);
+    connect(f_.TimerPlay, &QTimer::timeout, this, &AnalisiController::TimerPlay_Timer);
+    connect(f_.TimerVisInfo, &QTimer::timeout, this, &AnalisiController::TimerVisInfo_Timer);
+    connect(f_.output, &CanvasWidget::pressed, this, [this](QPointF p, Qt::MouseButton) { output_MouseDown(p); });
+    connect(f_.TN, &QLineEdit::textChanged, this, [this] { lunghezzaTN(); });
+    connect(f_.TFile, &QLineEdit::textChanged, this, [this] {
+        if (!checking_ && dayPath() != checkedPath_) clearCheck();
+    });
+    connect(f_.TNuovoOffSet, &QLineEdit::textChanged, this, [this] { offsetInForce(); });
+    fullScaleStore_.setSingleShot(true);
+    fullScaleStore_.setInterval(1000);
+    connect(&fullScaleStore_, &QTimer::timeout, this, &AnalisiController::storeFullScale);
+}
+
+void AnalisiController::Form_Load() {
+    s_.NElementi = 1024;
+    f_.TN->setText(QStringLiteral("1024"));
+    DisegnaAssi();
+    s_.CancellaGrafico = true;
+    loadSettings();
+    s_.BandaVisibile.fill(true);
+    showOpenFile();
+}
+
+void AnalisiController::loadSettings() {
+    struct Stored {
+        QLineEdit* box;
+        const char* key;
+        const char* def;
+    };
+    const Stored stored[] = {
+        {f_.TMaxValueFFT, "MAXVALUEANALISI", "1000000"},
+        {f_.TElementiSerie, "TElementiSerie", "10"},
+        {f_.TPassoSerie, "TPassoSerie", "3"},
+        {f_.TSecondiAggData, "TSecondiAggData", "60"},
+        {f_.TFile, "TFileANALISI", "TERRAVIGIL2016-11-10.txt"},
+    };
+    SettingsStore::Values written;
+    for (const Stored& st : stored) {
+        const QString key = QString::fromLatin1(st.key);
+        st.box->setText(GetSetting(kSectionName, key, QString::fromLatin1(st.def)));
+        written.emplace_back(key, st.box->text());
+        // Every later change of the text is stored at once.
+        connect(st.box, &QLineEdit::textChanged, this, [key](const QString& text) { SaveSetting(kSectionName, key, text); });
+    }
+    // Filling the fields writes them back, in one replacement of the file.
+    SaveSettings(kSectionName, written);
+    // The word True or False, in any letter case; anything else reads as false.
+    const QString fixed = GetSetting(kSectionName, QStringLiteral("ValoreMAxFFT"), QStringLiteral("false"));
+    if (fixed.trimmed().compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0) f_.ValoreMAxFFT->setChecked(true);
+    // Only a click on "ValMax" is stored; "Autoscale" stores nothing.
+    connect(f_.ValoreMAxFFT, &QRadioButton::clicked, this,
+            [] { SaveSetting(kSectionName, QStringLiteral("ValoreMAxFFT"), QStringLiteral("True")); });
+}
+
+void AnalisiController::Form_Unload() {
+    closing_ = true;  // ends a "Load" in progress
+    f_.TimerPlay->stop();
+    f_.TimerVisInfo->stop();
+    if (fullScaleStore_.isActive()) storeFullScale();
+    if (reader_.isOpen()) closeReader();
+}
+
+void AnalisiController::CPARTI_Click() {
+    f_.TimerPlay->start();
+    ElaboraTrasformata();
+}
+
+void AnalisiController::CSTOP_Click() { f_.TimerPlay->stop(); }
+
+void AnalisiController::TimerPlay_Timer() { ElaboraTrasformata(); }
+
+void AnalisiController::HScroll1_Change() { f_.TimerPlay->setInterval(510 - f_.HScroll1->value()); }
+
+void AnalisiController::OElem_Click(int k) { f_.TN->setText(QString::number(512 << k)); }
+
+std::optional<int> AnalisiController::lunghezzaTN() {
+    std::optional<int> n;
+    if (const auto v = num::toDouble(f_.TN->text()); v && *v >= 512 && *v <= fft::kMaxLength && *v == int(*v) &&
+                                                     fft::validLength(int(*v)))
+        n = int(*v);
+    markBadBox(f_.TN, !n);
+    return n;
+}
+
+double AnalisiController::offsetInForce() {
+    const auto v = num::toDouble(f_.TNuovoOffSet->text());
+    if (v) offset_ = *v;
+    markBadBox(f_.TNuovoOffSet, !v);
+    return offset_;
+}
+
+QString AnalisiController::dayPath() const {
+    return workPath(QStringLiteral("DATA/") + f_.TFile->text());
+}
+
+bool AnalisiController::EsisteFile(const QString& path) { return QFileInfo(path).isFile(); }
+
+void AnalisiController::missingFile() {
+    // The timer stops first: a tick during the message box would start
+    // another step and another box.
+    f_.TimerPlay->stop();
+    platform().message(&f_, Platform::Icon::Critical, QStringLiteral("File inesistente"),
+                       QStringLiteral("File inesistente, scegli un altra data"));
+}
+
+void AnalisiController::showNotices() {
+    QStringList parts;
+    if (!loadNotice_.isEmpty()) parts << loadNotice_;
+    if (!readNotice_.isEmpty()) parts << readNotice_;
+    if (skipped_ > 0) parts << QStringLiteral("Righe scartate: %1").arg(skipped_);
+    f_.LAvvisi->setText(parts.join(QStringLiteral(" - ")));
+    f_.LAvvisi->setDetails(skipped_ > 0 ? QStringLiteral("Righe che non sono numeri, o marcatori senza i loro campi, "
+                                                         "saltate dalla lettura; l'ultima al byte %1 del file")
+                                              .arg(lastSkippedAt_)
+                                        : QString());
+}
+
+bool AnalisiController::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonPress) {
+        for (int k = 0; k < 32; ++k)
+            if (watched == f_.LFreq[size_t(k)]) {
+                LFreq_Click(k);
+                return true;
+            }
+    }
+    return QObject::eventFilter(watched, event);
+}

@@ -1,0 +1,291 @@
+#include "base/paths.h"
+#include "live/playbackcontroller.h"
+
+#include "app/mainfrm.h"
+#include "base/numbers.h"
+#include "base/platform.h"
+#include "app/playbackpanel.h"
+#include "widgets/widgets.h"
+#include "live/metercontroller.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTimer>
+
+namespace {
+// LOAD shows its progress at most this often.
+constexpr uint32_t kRedrawMs = 50;
+}  // namespace
+
+PlaybackController::PlaybackController(mainfrm& main) : main_(main) {
+    PlaybackPanel* p = main_.playback;
+    connect(p->Command14, &QPushButton::clicked, this, &PlaybackController::Command14_Click);
+    connect(p->Command12, &QPushButton::clicked, this, &PlaybackController::Command12_Click);
+    connect(p->Command13, &QPushButton::clicked, this, &PlaybackController::Command13_Click);
+    connect(p->Command15, &QPushButton::clicked, this, &PlaybackController::Command15_Click);
+    connect(p->Command16, &QPushButton::clicked, this, &PlaybackController::Command16_Click);
+    connect(p->Command22, &QPushButton::clicked, this, &PlaybackController::Command22_Click);
+    connect(p->Command23, &QPushButton::clicked, this, &PlaybackController::Command23_Click);
+    connect(p->Command17, &QPushButton::clicked, this, &PlaybackController::Command17_Click);
+    connect(p->Command18, &QPushButton::clicked, this, &PlaybackController::Command18_Click);
+    connect(p->HScroll1, &QScrollBar::valueChanged, this, &PlaybackController::HScroll1_Change);
+    connect(main_.TimerPlay, &QTimer::timeout, this, &PlaybackController::TimerPlay_Timer);
+    // A red box turns normal again as soon as it is edited.
+    connect(p->TTasformata, &QLineEdit::textEdited, this, [p] { markBadBox(p->TTasformata, false); });
+}
+
+QString PlaybackController::dayName() const {
+    const PlaybackPanel* p = main_.playback;
+    return playback::fileName(p->TAnno->text(), p->TMese->text(), p->TGiorno->text());
+}
+
+QString PlaybackController::dayPath() const {
+    const PlaybackPanel* p = main_.playback;
+    return playback::namesDayFile(p->TAnno->text(), p->TMese->text(), p->TGiorno->text())
+               ? workPath(dayName())
+               : QString();
+}
+
+QString PlaybackController::openFailure(const QString& name, const QString& path) const {
+    if (path.isEmpty() || !QFileInfo(path).isFile()) return QStringLiteral("File inesistente: ") + name;
+    return QStringLiteral("File non leggibile: ") + name + QStringLiteral(" (") + session_.error() + u')';
+}
+
+bool PlaybackController::refusedWhileRecording() {
+    if (!main_.state.RECORDING) return false;
+    tell(mainfrm::kNoPlaybackWhileRecording);
+    return true;
+}
+
+void PlaybackController::tell(const QString& text) { main_.LMSG->setText(text); }
+
+void PlaybackController::report(const QString& text) {
+    tell(text);
+    main_.reportProblem(text);
+}
+
+QString PlaybackController::stopText(const PlaybackSession::Stop& stop) const {
+    const QString name = QFileInfo(loadedName_).fileName();
+    switch (stop.why) {
+    case PlaybackSession::Stop::Why::EndOfFile:
+        return QStringLiteral("Fine del file %1: %2 trasformate riprodotte").arg(name).arg(played_);
+    case PlaybackSession::Stop::Why::Shrunk:
+        return QStringLiteral("PlayBack fermato: %1 si è accorciato durante la riproduzione").arg(name);
+    case PlaybackSession::Stop::Why::BadLine:
+        return QStringLiteral("PlayBack fermato alla riga %1 di %2: non è un campione").arg(stop.line).arg(name);
+    case PlaybackSession::Stop::Why::ReadError:
+        return QStringLiteral("PlayBack fermato: errore di lettura di %1 (%2)").arg(name, stop.error);
+    }
+    return {};
+}
+
+void PlaybackController::setPlayed(int64_t n) {
+    played_ = n;
+    main_.playback->LtrasformateAnalizzate->setText(QString::number(n));
+}
+
+void PlaybackController::showIndex() {
+    PlaybackPanel* p = main_.playback;
+    const DayIndex& index = session_.index();
+    p->Ltrasformate->setText(QString::number(index.blocks()));
+    p->LOrarioInizio->setText(index.startTime());
+    p->LOrarioFine->setText(index.endTime());
+}
+
+void PlaybackController::startReplay() {
+    main_.state.STATOPlayBack = true;
+    // The samples now come from the file.
+    main_.clearMessage(mainfrm::kSerialData);
+}
+
+void PlaybackController::stopReplay() {
+    main_.TimerPlay->stop();
+    session_.close();
+}
+
+// ---- LOAD ----
+
+void PlaybackController::Command14_Click() {
+    if (loading_) return;
+    PlaybackPanel* p = main_.playback;
+    main_.meters->levels().ContaMinuti = 0;
+    // The scan takes over the replay's file.
+    stopReplay();
+    // CHIUDI stays usable while the file is scanned: it cancels the LOAD.
+    p->Command12->setEnabled(false);
+    p->Command14->setEnabled(false);
+    p->Ltrasformate->setText(QStringLiteral("0"));
+    setPlayed(0);
+    p->LOrario->setText(QStringLiteral("00:00:00"));
+    p->LOrarioFine->clear();
+    p->LOrarioInizio->clear();
+
+    loading_ = true;
+    cancelLoad_ = false;
+    uint32_t drawn = platform().tickCount();
+    // Called after every large read: the count is redrawn at most every
+    // 50 ms, and the window's events run so that CHIUDI and the menu work.
+    const auto progress = [&](int64_t) {
+        if (platform().tickCount() - drawn >= kRedrawMs) {
+            showIndex();
+            drawn = platform().tickCount();
+        }
+        QCoreApplication::processEvents();
+        return !cancelLoad_;
+    };
+    loadedName_ = dayName();
+    DayIndex::Outcome outcome = session_.load(dayPath(), progress);
+    loading_ = false;
+    if (cancelLoad_) outcome = DayIndex::Outcome::Cancelled;
+
+    if (outcome == DayIndex::Outcome::Missing) {
+        p->Command17->setEnabled(false);
+        platform().message(&main_, Platform::Icon::Critical, QStringLiteral("File inesistente"),
+                           QStringLiteral("File inesistente, scegli un altra data"));
+        p->Command14->setEnabled(true);
+        return;
+    }
+    showIndex();
+    if (outcome == DayIndex::Outcome::Completed && session_.index().blocks() == 0)
+        report(QStringLiteral("Nessuna trasformata in ") + QFileInfo(loadedName_).fileName());
+    switch (outcome) {
+    case DayIndex::Outcome::Completed:
+        for (QPushButton* b : {p->Command12, p->Command14, p->Command17, p->Command23, p->Command16})
+            b->setEnabled(true);
+        break;
+    case DayIndex::Outcome::Cancelled:
+        // CHIUDI ran during the scan; LOAD waited for the scan to stop.
+        p->Command17->setEnabled(false);
+        p->Command14->setEnabled(true);
+        break;
+    default:
+        // A malformed block line or a read error: only hiding the panel
+        // through the menu (CHIUDI) enables LOAD again.
+        p->Command17->setEnabled(false);
+        break;
+    }
+}
+
+// ---- PLAY, PAUSE, RIPRENDI ----
+
+void PlaybackController::Command12_Click() {
+    if (refusedWhileRecording()) return;
+    if (!session_.open(dayPath())) {
+        tell(openFailure(dayName(), dayPath()));  // PLAY stays enabled
+        return;
+    }
+    PlaybackPanel* p = main_.playback;
+    p->Command12->setEnabled(false);
+    p->Command13->setEnabled(true);
+    startReplay();
+    setPlayed(0);
+    // Started first, so that a PAUSE while the first block is shown holds.
+    main_.TimerPlay->start();
+    TimerPlay_Timer();
+}
+
+void PlaybackController::Command13_Click() {
+    PlaybackPanel* p = main_.playback;
+    p->Command12->setEnabled(false);
+    p->Command13->setEnabled(false);
+    main_.TimerPlay->stop();
+    for (QPushButton* b : {p->Command16, p->Command22, p->Command15, p->Command23, p->Command24})
+        b->setEnabled(true);
+}
+
+void PlaybackController::Command15_Click() {
+    PlaybackPanel* p = main_.playback;
+    main_.TimerPlay->start();
+    p->Command13->setEnabled(true);
+    for (QPushButton* b : {p->Command15, p->Command23, p->Command24}) b->setEnabled(false);
+}
+
+// ---- Steps and jumps ----
+
+void PlaybackController::Command16_Click() {
+    // After LOAD and before PLAY the step starts the replay of the indexed
+    // file with its first block.
+    if (!main_.state.STATOPlayBack && !session_.isOpen() && session_.loaded()) {
+        if (refusedWhileRecording()) return;
+        if (!session_.open(session_.loadedPath())) return tell(openFailure(loadedName_, session_.loadedPath()));
+        startReplay();
+    }
+    TimerPlay_Timer();
+}
+
+void PlaybackController::Command22_Click() { jump(played_); }
+
+void PlaybackController::Command23_Click() {
+    QLineEdit* box = main_.playback->TTasformata;
+    const auto d = num::toDouble(box->text());
+    const auto n = d ? num::toInt32(*d) : std::nullopt;
+    markBadBox(box, !n);
+    if (n) jump(*n);
+}
+
+// The replay goes on from entry n - 2 of the index and replays one block,
+// which leaves the count at n - 1.
+void PlaybackController::jump(int64_t n) {
+    if (n <= 2) return platform().beep(220, 200);
+    if (refusedWhileRecording()) return;
+    switch (session_.jumpTo(n - 2)) {
+    case PlaybackSession::Jump::Positioned: break;
+    case PlaybackSession::Jump::NotStored: return platform().beep(220, 200);
+    case PlaybackSession::Jump::OpenFailed:
+        platform().beep(220, 200);
+        return tell(openFailure(loadedName_, session_.loadedPath()));
+    case PlaybackSession::Jump::SeekFailed:  // the file shrank: as a tick in error
+        stopReplay();
+        return report(QStringLiteral("PlayBack fermato: ") + QFileInfo(loadedName_).fileName() +
+                      QStringLiteral(" si è accorciato dopo il LOAD"));
+    }
+    startReplay();
+    setPlayed(n - 2);
+    TimerPlay_Timer();
+}
+
+// ---- CHIUDI, pace, tick ----
+
+void PlaybackController::Command17_Click() {
+    PlaybackPanel* p = main_.playback;
+    main_.state.STATOPlayBack = false;
+    main_.clearMessage(mainfrm::kNoRecordingInPlayback);
+    main_.TimerPlay->stop();
+    p->hide();
+    // During a LOAD, LOAD is enabled once its scan has stopped.
+    if (loading_) cancelLoad_ = true;
+    else p->Command14->setEnabled(true);
+    for (QPushButton* b : {p->Command12, p->Command13, p->Command15, p->Command24, p->Command23, p->Command16,
+                           p->Command22})
+        b->setEnabled(false);
+    session_.close();
+}
+
+void PlaybackController::Command18_Click() { main_.playback->HScroll1->setValue(500); }
+
+void PlaybackController::HScroll1_Change() { main_.TimerPlay->setInterval(510 - main_.playback->HScroll1->value()); }
+
+void PlaybackController::TimerPlay_Timer() {
+    // The block's processing lets events run, so a tick can fall due while
+    // one replays: it is skipped, one tick replays one block.
+    if (inTick_) return;
+    if (!main_.state.STATOPlayBack) return stopReplay();
+    inTick_ = true;
+    PlaybackSession::Block block;
+    const auto step = session_.playBlock([](int16_t v) { Segnale().InserisciDatoSeriale(v); }, block);
+    inTick_ = false;
+    if (step != PlaybackSession::Step::Block) {
+        // The end of the day or a line in error: the message line says which.
+        const PlaybackSession::Stop why = session_.whyStopped(step);
+        stopReplay();
+        return report(stopText(why));
+    }
+    setPlayed(played_ + 1);
+    PlaybackPanel* p = main_.playback;
+    p->LOrario->setText(block.time);
+    p->LOffset->setText(block.offset);
+}

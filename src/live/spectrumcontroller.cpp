@@ -1,0 +1,205 @@
+#include "live/spectrumcontroller.h"
+
+#include "app/canvaspanel.h"
+#include "app/generatorpanel.h"
+#include "app/mainfrm.h"
+#include "base/numbers.h"
+#include "app/playbackpanel.h"
+#include "app/serialpanel.h"
+#include "app/transformpanel.h"
+#include "widgets/canvaswidget.h"
+#include "live/metercontroller.h"
+#include "signal/samplebuffer.h"
+#include "signal/spectrumstore.h"
+#include "spectrum/fft.h"
+#include "spectrum/readout.h"
+#include "spectrum/spectrumplot.h"
+#include "live/waterfallcontroller.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTextDocument>
+#include <QTimer>
+#include <algorithm>
+#include <chrono>
+
+SpectrumController::SpectrumController(mainfrm& main) : main_(main) {
+    CanvasPanel* cp = main_.canvases;
+    // Read-out box, at the box's own font: a column just wide enough for
+    // the frequency, the rest for the value.
+    {
+        const QFontMetrics fm(cp->PInfo->font());
+        const int w = cp->PInfo->width();
+        const int h = cp->PInfo->height() / 2 - 2;
+        const int split = 3 + std::max(fm.horizontalAdvance(cp->Label6->text()), fm.horizontalAdvance(QStringLiteral("000,0"))) + 4;
+        cp->Label6->setGeometry(3, 2, split - 3, h);
+        cp->LFrq->setGeometry(3, 2 + h, split - 3, h);
+        cp->Label8->setGeometry(split + 2, 2, w - split - 4, h);
+        cp->LValue->setGeometry(split + 2, 2 + h, w - split - 4, h);
+    }
+    connect(cp->Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
+    connect(cp->Command2, &QPushButton::clicked, this, [this] { Visualizza(); });
+    connect(cp->Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    connect(cp->CAssi, &QCheckBox::clicked, this, [this] { Visualizza(); });
+    connect(cp->CSoloP, &QCheckBox::clicked, this, [this] { Visualizza(); });
+    connect(cp->CAutoScale, &QRadioButton::clicked, this, [this] { CAutoScale_Click(); });
+    connect(cp->cSoloPunti, &QCheckBox::clicked, this, [this] { cSoloPunti_Click(); });
+    connect(cp->output, &CanvasWidget::pressed, this,
+            [this](QPointF p, Qt::MouseButton) { output_MouseDown(p); });
+    connect(main_.transform->Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
+    connect(main_.serial->C512, &QCheckBox::clicked, this, [this] { C512_Click(); });
+    connect(main_.TimerVisInfo, &QTimer::timeout, this, [this] { TimerVisInfo_Timer(); });
+}
+
+void SpectrumController::Command4_Click() {
+    CanvasPanel* cp = main_.canvases;
+    TransformPanel* tp = main_.transform;
+    const FunctionGenerator::BlockScope scope(Segnale());
+    main_.generator->btn_generate->setEnabled(false);
+    cp->Command4->setEnabled(false);
+    main_.generator->Command6->setEnabled(false);
+    tp->Label5->show();
+    // The one point of the cycle where pending events run, so the disabled
+    // buttons and the notice appear. No user input runs here: a click waits
+    // for the event loop, after the block.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+
+    const FunctionGenerator& buffer = Segnale();
+    for (int i = 0; i < kEntries; ++i) {
+        RealeFFT[size_t(i)] = buffer.Samples(i);
+        ImmaginariaFFT[size_t(i)] = 0.0;
+    }
+    fft();
+
+    SpectrumStore& spectrum = Spettro();
+    if (cp->Optpower->isChecked()) {
+        for (int i = 0; i < SpectrumStore::kBins; ++i) {
+            const double p = RealeFFT[size_t(i)] * RealeFFT[size_t(i)] +
+                             ImmaginariaFFT[size_t(i)] * ImmaginariaFFT[size_t(i)];
+            spectrum.set(i, main_.meters->Filtra(i, p));
+        }
+    }
+
+    const bool logOutput = tp->CLogOutput->isChecked();
+    QString out;
+    for (int i = 0; i < kEntries; ++i) {
+        if (i < SpectrumStore::kBins) SpettroValori[size_t(i)] = spectrum.value(i);
+        if (logOutput)
+            out += QString::number(i) + u')' + num::toText(SpettroValori[size_t(i)]) + QStringLiteral("\r\n");
+    }
+    if (logOutput || !tp->Text1->document()->isEmpty()) tp->Text1->setPlainText(out);
+
+    if (tp->CLogInput->isChecked()) {
+        QString in;
+        for (int i = 0; i < kEntries; ++i)
+            in += QString::number(i) + u')' + num::toText(buffer.Samples(i)) + QStringLiteral("\r\n");
+        tp->Text2->setPlainText(in);
+    }
+
+    Visualizza();
+    main_.cascata->blockAnalysed();
+    tp->Label5->hide();
+}
+
+void SpectrumController::fft() {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point c0 = Clock::now();
+    ::fft::transform(RealeFFT, ImmaginariaFFT, kLength);
+    const Clock::time_point c1 = Clock::now();
+    const auto us = std::chrono::duration_cast<std::chrono::microseconds>(c1 - c0).count();
+    main_.canvases->LElaborazione->setText(QString::number(us) + QStringLiteral("uS"));
+}
+
+void SpectrumController::Visualizza() {
+    drawSpectrum();
+    main_.meters->update();
+}
+
+void SpectrumController::redrawSpectrum() {
+    if (spectrumShown_) drawSpectrum();
+    else Command1_Click();
+}
+
+void SpectrumController::drawSpectrum() {
+    spectrumShown_ = true;
+    CanvasPanel* cp = main_.canvases;
+    SpectrumPlot::Options o;
+    o.live = !main_.generator->btn_generate->isEnabled();
+    o.axes = cp->CAssi->isChecked();
+    o.stems = cp->CSoloP->isChecked();
+    o.autoscale = cp->CAutoscaleFFT->isChecked();
+    o.maxValueText = cp->TMaxValueFFT->text();
+    o.twips = twipsPerPixel();
+    const SpectrumPlot::Result r = SpectrumPlot::draw(cp->output->canvas(), Spettro(), o, main_.state.maxvaluefft);
+    if (r.maxValueText) cp->TMaxValueFFT->setText(*r.maxValueText);
+}
+
+void SpectrumController::DisegnaAssi() { SpectrumPlot::drawGrid(main_.canvases->output->canvas()); }
+
+void SpectrumController::Command1_Click() {
+    spectrumShown_ = false;
+    SpectrumPlot::erase(main_.canvases->output->canvas(), main_.canvases->CAssi->isChecked());
+}
+
+void SpectrumController::Command5_Click() {
+    RealeFFT.fill(0.0);
+    ImmaginariaFFT.fill(0.0);
+}
+
+void SpectrumController::DisegnaSegnale() {
+    CanvasPanel* cp = main_.canvases;
+    SignalPlot::Inputs in;
+    in.autoscale = cp->CAutoScale->isChecked();
+    in.referenceText = cp->TMaxValueRif->text();
+    in.offsetText = main_.state.STATOPlayBack ? main_.playback->LOffset->text() : main_.serial->TOffset->text();
+    in.twips = twipsPerPixel();
+    std::array<double, SignalPlot::kValues> samples;
+    for (int i = 0; i < SignalPlot::kValues; ++i) samples[size_t(i)] = Segnale().Samples(i);
+    const SignalPlot::Captions c = plot_.draw(cp->ipplot->canvas(), samples, in);
+    if (c.reference) cp->TMaxValueRif->setText(*c.reference);
+    cp->LVLevel->setText(c.level);
+    cp->LMaxValueData->setText(c.maxData);
+    cp->LMinValueData->setText(c.minData);
+}
+
+void SpectrumController::CAutoScale_Click() { main_.redrawSignal(); }
+
+void SpectrumController::cSoloPunti_Click() {
+    plot_.SoloPunti = main_.canvases->cSoloPunti->isChecked();
+    main_.redrawSignal();
+}
+
+void SpectrumController::C512_Click() {
+    // The transform stays 1024 points long; only the block length changes.
+    Segnale().setNsamples(main_.serial->C512->isChecked() ? 512 : 1024);
+}
+
+void SpectrumController::output_MouseDown(QPointF position) {
+    CanvasPanel* cp = main_.canvases;
+    const ReadOut r = readOutAt(position, SpettroValori);
+    cp->PInfo->move(cp->output->canvas().toPixel(r.topLeft).toPoint());
+    // Three seconds from this press.
+    main_.TimerVisInfo->stop();
+    main_.TimerVisInfo->start();
+    cp->PInfo->show();
+    cp->PInfo->raise();
+    cp->LFrq->setText(r.frequency);
+    if (r.value) {
+        // A value too long for the box is shown in exponent form, whole in the tooltip.
+        const QFontMetrics fm(cp->LValue->font());
+        cp->LValue->setText(fitReadOutValue(r.number, *r.value, cp->LValue->contentsRect().width(),
+                                            [&fm](const QString& t) { return fm.horizontalAdvance(t); }));
+        cp->LValue->setToolTip(*r.value);
+    }
+}
+
+void SpectrumController::TimerVisInfo_Timer() {
+    main_.canvases->PInfo->hide();
+    main_.TimerVisInfo->stop();
+}
