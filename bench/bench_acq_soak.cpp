@@ -6,8 +6,10 @@
 // value, and that memory stays flat. Run: bench_acq_soak [--minutes=N].
 #include "live/serialcontroller.h"
 #include "app/mainfrm.h"
+#include "session/livesession.h"
+#include "signal/samplebuffer.h"
 #include "base/platform.h"
-#include "app/serialpanel.h"
+#include "panels/serialpanel.h"
 #include "base/settings.h"
 #include "benchsupport.h"
 #include "boardsim/boardport.h"
@@ -48,13 +50,13 @@ double residentMB() {
 class AcquisitionOnly : public FunctionGenerator::Host {
 public:
     explicit AcquisitionOnly(mainfrm& w) : w_(w) {}
-    void recordSample(int16_t v) override { w_.recordSample(v); }
-    void recordLine(const QString& line) override { w_.recordLine(line); }
+    void recordSample(int16_t v) override { w_.session->recordSample(v); }
+    void recordLine(const QString& line) override { w_.session->recordLine(line); }
     void runGenerate() override {}
     void runTransform() override {}
-    QString offsetText() const override { return w_.offsetText(); }
-    void setOffsetText(const QString& text) override { w_.setOffsetText(text); }
-    void showSampleRate(const QString& text) override { w_.showSampleRate(text); }
+    QString offsetText() const override { return w_.session->offsetText(); }
+    void setOffsetText(const QString& text) override { w_.session->setOffsetText(text); }
+    void showSampleRate(const QString& text) override { w_.session->showSampleRate(text); }
 
 private:
     mainfrm& w_;

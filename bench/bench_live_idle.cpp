@@ -6,7 +6,8 @@
 // case). Run: bench_live_idle [--seconds=N] (60 by default).
 #include "live/serialcontroller.h"
 #include "app/mainfrm.h"
-#include "app/serialpanel.h"
+#include "signal/samplebuffer.h"
+#include "panels/serialpanel.h"
 #include "base/settings.h"
 #include "benchsupport.h"
 #include "boardsim/boardport.h"

@@ -4,7 +4,7 @@
 // processing-bound rate of ticks run back to back beside it.
 // Run: bench_playback [--replay-seconds=N] (default 20).
 #include "app/mainfrm.h"
-#include "app/playbackpanel.h"
+#include "panels/playbackpanel.h"
 #include "base/settings.h"
 #include "benchsupport.h"
 #include "daybench.h"

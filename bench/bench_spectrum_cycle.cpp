@@ -12,14 +12,14 @@
 // FFTW transform of 1024 points (estimate plan) in the same run, both in
 // processor time, and reports the ratio.
 // The clock moves on 0.8 s a block, as with the board.
-#include "app/canvaspanel.h"
+#include "panels/canvaspanel.h"
 #include "app/mainfrm.h"
+#include "session/livesession.h"
 #include "base/platform.h"
 #include "benchsupport.h"
 #include "widgets/canvaswidget.h"
 #include "signal/samplebuffer.h"
 #include "live/spectrumcontroller.h"
-#include "live/waterfallcontroller.h"
 #include "livewindows/formcascata.h"
 #include "livewindows/waterfallview.h"
 
@@ -151,7 +151,7 @@ void BM_BlockAndRepaintOverFftw(benchmark::State& state) {
 void BM_SignalPlotOnly(benchmark::State& state) {
     Window win;
     for (int16_t v : win.block) Segnale().InserisciDatoSeriale(v);
-    for (auto _ : state) win.w->redrawSignal();
+    for (auto _ : state) win.w->spectrum->redrawSignal();
 }
 
 void BM_SpectrumDisplayOnly(benchmark::State& state) {
@@ -164,7 +164,7 @@ void BM_SpectrumDisplayOnly(benchmark::State& state) {
 void BM_WaterfallShare(benchmark::State& state) {
     Window win(state.range(0) != 0);
     for (int16_t v : win.block) Segnale().InserisciDatoSeriale(v);
-    for (auto _ : state) win.w->cascata->blockAnalysed();
+    for (auto _ : state) win.w->session->blockDone(platform().now().toMSecsSinceEpoch());
 }
 
 // The waterfall window's repaint alone, at its default size, of what a
@@ -182,8 +182,8 @@ void BM_WaterfallPaint(benchmark::State& state) {
         picture.paint(p);
     }
     if (state.range(0)) {
-        win.w->cascata->blockAnalysed();  // 1.6 s later: the next row
-        win.w->cascata->blockAnalysed();
+        win.w->session->blockDone(platform().now().toMSecsSinceEpoch());  // 1.6 s later: the next row
+        win.w->session->blockDone(platform().now().toMSecsSinceEpoch());
     }
     const QRect area = picture.changedArea();
     for (auto _ : state) {

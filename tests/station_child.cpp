@@ -3,7 +3,7 @@
 // argument opened and a recording started. Prints "pronto" once recording,
 // then runs until a signal stops it.
 #include "app/mainfrm.h"
-#include "app/serialpanel.h"
+#include "panels/serialpanel.h"
 #include "app/signalwatcher.h"
 #include "widgets/widgets.h"
 

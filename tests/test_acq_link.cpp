@@ -1,6 +1,7 @@
 // Serial link through the main window against the board simulator on a
 // pseudo-terminal: open, receive, close, automatic search, exclusive open,
 // unplugging.
+#include "session/livesession.h"
 #include "base/paths.h"
 #include "acquisition/decoder.h"
 #include "base/settings.h"
@@ -84,7 +85,7 @@ TEST_F(AcqLink, OffsetChangesApplyFromTheNextPacketAndBadTextKeepsTheLastNumber)
     setText("TOffset", "abc");
     QLineEdit* box = control<QLineEdit>("TOffset");
     EXPECT_FALSE(box->styleSheet().isEmpty());
-    EXPECT_EQ(w->offsetText(), "100");
+    EXPECT_EQ(w->session->offsetText(), "100");
     sendAndTick(packets({500, 500}));
     setText("TOffset", "1,5");  // the user's locale: a decimal comma
     EXPECT_TRUE(box->styleSheet().isEmpty());
@@ -250,7 +251,7 @@ TEST_F(AcqLink, UnplugDuringReceptionWithoutReconnecting) {
     while (caption("LOK") != "5" && t.elapsed() < 3000) processEvents(10);
     ASSERT_EQ(caption("LOK"), "5");
     ASSERT_EQ(rec->palette().color(QPalette::Button), kRed);
-    w->LMSG->setText("Acquisizione dati da seriale!");
+    w->session->showMessage("Acquisizione dati da seriale!");
 
     env.fake().clock = QDateTime(QDate(2016, 11, 21), QTime(16, 30, 5));
     board.hangUp();

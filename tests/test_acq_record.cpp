@@ -1,6 +1,7 @@
 // Recording through the main window: the day file's exact content, several
 // recordings in one file, midnight, the automatic offset, and files that
 // cannot be created or written.
+#include "session/livesession.h"
 #include "base/paths.h"
 #include "test_acq_support.h"
 
@@ -176,7 +177,7 @@ TEST_F(AcqRecord, DiskFullDuringRecordingKeepsWholeLinesAndStops) {
     EXPECT_TRUE(caption("LMSG").contains("file troppo grande")) << caption("LMSG").toStdString();
     EXPECT_EQ(day(), kept);  // nothing lost, no half line
     // The failure stays in the status bar while other messages come and go.
-    w->LMSG->setText("Acquisizione dati da seriale!");
+    w->session->showMessage("Acquisizione dati da seriale!");
     env.fake().ticks += 3600 * 1000;
     w->status->refresh();
     EXPECT_EQ(statusBar(), "Registrazione interrotta: impossibile scrivere DATA/TERRAVIGIL2016-11-21.txt "

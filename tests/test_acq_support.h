@@ -3,8 +3,8 @@
 // serial link and recorder tests.
 #include "live/serialcontroller.h"
 #include "app/mainfrm.h"
-#include "app/serialpanel.h"
-#include "app/statuspanel.h"
+#include "panels/serialpanel.h"
+#include "panels/statuspanel.h"
 #include "widgets/widgets.h"
 #include "boardsim/boardport.h"
 #include "boardsim/packetsource.h"

@@ -2,8 +2,9 @@
 // secondary windows, about box and helpers.
 #include "base/paths.h"
 #include "app/mainfrm.h"
-#include "app/playbackpanel.h"
-#include "app/serialpanel.h"
+#include "signal/samplebuffer.h"
+#include "panels/playbackpanel.h"
+#include "panels/serialpanel.h"
 #include "base/settings.h"
 #include "widgets/widgets.h"
 #include "widgets/canvaswidget.h"

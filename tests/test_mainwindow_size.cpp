@@ -1,6 +1,6 @@
 // The main window's size: what it needs on small screens, what its canvases
 // do when it grows or shrinks, and long messages that must not widen it.
-#include "app/canvaspanel.h"
+#include "panels/canvaspanel.h"
 #include "app/mainfrm.h"
 #include "widgets/canvaswidget.h"
 #include "signal/samplebuffer.h"

@@ -3,9 +3,10 @@
 // the table that outlives the filter window.
 #include "testsupport.h"
 
-#include "app/canvaspanel.h"
+#include "panels/canvaspanel.h"
 #include "app/mainfrm.h"
-#include "app/serialpanel.h"
+#include "session/livesession.h"
+#include "panels/serialpanel.h"
 #include "base/settings.h"
 #include "canvas/canvas.h"
 #include "widgets/canvaswidget.h"
@@ -208,9 +209,9 @@ TEST(FilterWindow, FreshStoreShowsTheDesignRowsAndFiltersNothing) {
             EXPECT_TRUE(f->TAttenuazione[size_t(r)]->text().isEmpty());
         }
     }
-    for (int i = 0; i <= 256; ++i) ASSERT_EQ(m.w->meters->Filtra(i, 3.0), 3.0) << i;
-    EXPECT_EQ(m.w->meters->Filtra(257, 3.0), 0.0);
-    EXPECT_EQ(m.w->meters->Filtra(544, 3.0), 0.0);
+    for (int i = 0; i <= 256; ++i) ASSERT_EQ(m.w->session->filters.Filtra(i, 3.0), 3.0) << i;
+    EXPECT_EQ(m.w->session->filters.Filtra(257, 3.0), 0.0);
+    EXPECT_EQ(m.w->session->filters.Filtra(544, 3.0), 0.0);
 }
 
 TEST(FilterWindow, ApplicaFiltersMarksAndSavesAllRows) {
@@ -235,10 +236,10 @@ TEST(FilterWindow, ApplicaFiltersMarksAndSavesAllRows) {
     ASSERT_EQ(lines.size(), 11u);
     EXPECT_DOUBLE_EQ(lines.front().a.x(), 22 * kBin);
     EXPECT_DOUBLE_EQ(lines.back().b.x(), 33 * kBin);
-    for (int i = 22; i <= 32; ++i) EXPECT_EQ(m.w->meters->Filtra(i, 9.0), 0.0) << i;
-    EXPECT_EQ(m.w->meters->Filtra(21, 9.0), 9.0);
-    EXPECT_EQ(m.w->meters->Filtra(33, 9.0), 9.0);
-    EXPECT_EQ(m.w->meters->Filtra(1, 9.0), 9.0);  // row 3 was refused
+    for (int i = 22; i <= 32; ++i) EXPECT_EQ(m.w->session->filters.Filtra(i, 9.0), 0.0) << i;
+    EXPECT_EQ(m.w->session->filters.Filtra(21, 9.0), 9.0);
+    EXPECT_EQ(m.w->session->filters.Filtra(33, 9.0), 9.0);
+    EXPECT_EQ(m.w->session->filters.Filtra(1, 9.0), 9.0);  // row 3 was refused
     // The refused boxes are shown in red, the others are not.
     EXPECT_TRUE(f->TFreqInizio[2]->styleSheet().contains(QStringLiteral("255,0,0")));
     EXPECT_FALSE(f->TFreqFine[2]->styleSheet().contains(QStringLiteral("255,0,0")));
@@ -266,7 +267,7 @@ TEST(FilterWindow, ApplicaFiltersMarksAndSavesAllRows) {
     m.applica();
     EXPECT_EQ(strip.ops().size(), 1u);
     EXPECT_EQ(strip.ops().front().kind, RecordingCanvas::Op::Clear);
-    EXPECT_EQ(m.w->meters->Filtra(25, 9.0), 9.0);
+    EXPECT_EQ(m.w->session->filters.Filtra(25, 9.0), 9.0);
     EXPECT_EQ(m.setting(QStringLiteral("StatoFiltro0")), QStringLiteral("0"));
     m.w->canvases->Picture1->canvas().setMirror(nullptr);
 }
@@ -277,13 +278,13 @@ TEST(FilterWindow, ApplicaUsesThe512BoxAtThatMoment) {
     m.f()->CFiltro[0]->setChecked(true);
     m.w->serial->C512->setChecked(true);
     m.applica();
-    EXPECT_EQ(m.w->meters->Filtra(42, 1.0), 1.0);
-    EXPECT_EQ(m.w->meters->Filtra(43, 1.0), 0.0);
-    EXPECT_EQ(m.w->meters->Filtra(63, 1.0), 0.0);
-    EXPECT_EQ(m.w->meters->Filtra(64, 1.0), 1.0);
+    EXPECT_EQ(m.w->session->filters.Filtra(42, 1.0), 1.0);
+    EXPECT_EQ(m.w->session->filters.Filtra(43, 1.0), 0.0);
+    EXPECT_EQ(m.w->session->filters.Filtra(63, 1.0), 0.0);
+    EXPECT_EQ(m.w->session->filters.Filtra(64, 1.0), 1.0);
     m.w->serial->C512->setChecked(false);  // no effect until the next "Applica"
-    EXPECT_EQ(m.w->meters->Filtra(43, 1.0), 0.0);
-    EXPECT_EQ(m.w->meters->Filtra(25, 1.0), 1.0);
+    EXPECT_EQ(m.w->session->filters.Filtra(43, 1.0), 0.0);
+    EXPECT_EQ(m.w->session->filters.Filtra(25, 1.0), 1.0);
 }
 
 TEST(FilterWindow, RestoreStopsAtTheFirstUnreadableRow) {
@@ -317,7 +318,7 @@ TEST(FilterWindow, RestoreStopsAtTheFirstUnreadableRow) {
             }
         }
         // Restored rows do not act until "Applica".
-        for (int i = 0; i <= 256; ++i) ASSERT_EQ(m.w->meters->Filtra(i, 2.0), 2.0) << i;
+        for (int i = 0; i <= 256; ++i) ASSERT_EQ(m.w->session->filters.Filtra(i, 2.0), 2.0) << i;
     }
 }
 
@@ -330,15 +331,15 @@ TEST(FilterWindow, TableOutlivesTheWindowAndReopeningResetsIt) {
     m.w->formFiltri.close();
     processEvents();
     ASSERT_FALSE(m.w->formFiltri.exists());
-    EXPECT_EQ(m.w->meters->Filtra(25, 4.0), 0.0);  // still filtering
+    EXPECT_EQ(m.w->session->filters.Filtra(25, 4.0), 0.0);  // still filtering
 
     FormFiltri* f = m.w->formFiltri.show();
     EXPECT_TRUE(f->isVisible());
     EXPECT_TRUE(f->CFiltro[0]->isChecked());
     EXPECT_EQ(f->TFreqInizio[0]->text(), QStringLiteral("43"));  // the unsaved edit is lost
-    EXPECT_EQ(m.w->meters->Filtra(25, 4.0), 4.0);  // the load reset the pass band
+    EXPECT_EQ(m.w->session->filters.Filtra(25, 4.0), 4.0);  // the load reset the pass band
     m.applica();
-    EXPECT_EQ(m.w->meters->Filtra(25, 4.0), 0.0);
+    EXPECT_EQ(m.w->session->filters.Filtra(25, 4.0), 0.0);
 }
 
 TEST(FilterWindow, SavedRowsComeBackAfterARestart) {
@@ -355,9 +356,9 @@ TEST(FilterWindow, SavedRowsComeBackAfterARestart) {
     EXPECT_TRUE(m.f()->CFiltro[1]->isChecked());
     EXPECT_EQ(m.f()->TFreqInizio[1]->text(), QStringLiteral("45"));
     EXPECT_EQ(m.f()->TAttenuazione[1]->text(), QStringLiteral("80,5"));
-    EXPECT_EQ(m.w->meters->Filtra(25, 1.0), 1.0);
+    EXPECT_EQ(m.w->session->filters.Filtra(25, 1.0), 1.0);
     m.applica();
-    EXPECT_NEAR(m.w->meters->Filtra(25, 1.0), 0.195, 1e-12);
+    EXPECT_NEAR(m.w->session->filters.Filtra(25, 1.0), 0.195, 1e-12);
 }
 
 TEST(FilterWindow, FilteredBinsReachTheSpectrumAndTheMeters) {
@@ -376,7 +377,7 @@ TEST(FilterWindow, FilteredBinsReachTheSpectrumAndTheMeters) {
     QTest::mouseClick(m.w->canvases->Command4, Qt::LeftButton);
     for (int i = 22; i <= 28; ++i) EXPECT_EQ(Spettro().value(i), 0.0) << i;
     EXPECT_NEAR(Spettro().value(10), 512.0 * 512.0 * 100.0 * 100.0, 1e-3 * 512.0 * 512.0 * 100.0 * 100.0);
-    EXPECT_LT(m.w->meters->DammiVUmeterValue(5), 1e-6);  // bins 25..29
-    EXPECT_GT(m.w->meters->DammiVUmeterValue(2), 1e9);   // bins 10..14
+    EXPECT_LT(m.w->session->meters.DammiVUmeterValue(5), 1e-6);  // bins 25..29
+    EXPECT_GT(m.w->session->meters.DammiVUmeterValue(2), 1e9);   // bins 10..14
     EXPECT_EQ(m.w->formVuMeter.peek()->frame->bars.height[2], 3915);
 }

@@ -4,6 +4,7 @@
 #include "testsupport.h"
 
 #include "app/mainfrm.h"
+#include "session/livesession.h"
 #include "canvas/canvas.h"
 #include "widgets/canvaswidget.h"
 #include "livewindows/formvumeter.h"
@@ -27,7 +28,7 @@ public:
     FormVuMeter010Hz* vu010() { return w->formVuMeter010Hz.get(); }
     MeterBars& bars() { return vu()->frame->bars; }
     MeterBars& bars010() { return vu010()->frame->bars; }
-    MeterLevels& levels() { return w->meters->levels(); }
+    MeterLevels& levels() { return w->session->meters; }
 
     // Every bin 0..544 set from f.
     void spectrum(const std::function<double(int)>& f) {

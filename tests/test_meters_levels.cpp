@@ -4,10 +4,10 @@
 // that outlives the windows.
 #include "test_meters_fixture.h"
 
-#include "app/generatorpanel.h"
-#include "app/canvaspanel.h"
-#include "app/playbackpanel.h"
-#include "app/serialpanel.h"
+#include "panels/generatorpanel.h"
+#include "panels/canvaspanel.h"
+#include "panels/playbackpanel.h"
+#include "panels/serialpanel.h"
 #include "widgets/widgets.h"
 #include "signal/samplebuffer.h"
 
@@ -106,8 +106,8 @@ TEST(MeterUpdate, StrongBandFillsItsBarAndLeavesThePeakMark) {
     EXPECT_EQ(b.top[3], 270);
     EXPECT_EQ(b.peakTop[3], 270);
     EXPECT_EQ(b.height[0], 20);  // 5 / 1000 * 3915 = 19.575
-    EXPECT_DOUBLE_EQ(m.w->meters->DammiVUmeterValue(3), 1000.0);
-    EXPECT_DOUBLE_EQ(m.w->meters->DammiVUmeterValue(10), 5.0);  // the band without a bar
+    EXPECT_DOUBLE_EQ(m.w->session->meters.DammiVUmeterValue(3), 1000.0);
+    EXPECT_DOUBLE_EQ(m.w->session->meters.DammiVUmeterValue(10), 5.0);  // the band without a bar
 
     m.spectrum([](int i) { return strongBand3(i, 100.0); });
     m.update();
@@ -171,13 +171,13 @@ TEST(MeterUpdate, BandWidthFollowsThe512Box) {
         m.w->serial->C512->setChecked(c.c512);
         m.spectrum([](int i) { return i + 1.0; });
         m.update();
-        EXPECT_DOUBLE_EQ(m.w->meters->DammiVUmeterValue(0), c.band0) << c.c512;
-        EXPECT_DOUBLE_EQ(m.w->meters->DammiVUmeterValue(10), c.band10) << c.c512;
+        EXPECT_DOUBLE_EQ(m.w->session->meters.DammiVUmeterValue(0), c.band0) << c.c512;
+        EXPECT_DOUBLE_EQ(m.w->session->meters.DammiVUmeterValue(10), c.band10) << c.c512;
         EXPECT_DOUBLE_EQ(m.w->state.maxvaluemeter, c.band10) << c.c512;
         for (int b = 0; b < 5; ++b) EXPECT_EQ(m.bars010().height[size_t(b)], c.levels010[size_t(b)]) << b;
         const int bins = c.c512 ? 10 : 5;
         for (int b = 0; b <= 10; ++b)
-            EXPECT_DOUBLE_EQ(m.w->meters->DammiVUmeter010Value(b), b < bins ? b + 1.0 : 0.0) << b;
+            EXPECT_DOUBLE_EQ(m.w->session->meters.DammiVUmeter010Value(b), b < bins ? b + 1.0 : 0.0) << b;
         EXPECT_DOUBLE_EQ(m.w->state.maxvaluemeter_010hz, double(bins));
     }
 }
@@ -322,7 +322,8 @@ TEST(PenChart, MinuteMarksFromTheTimeCaption) {
     };
     int marks = 0;
     for (const Step& s : steps) {
-        orario->setText(QString::fromLatin1(s.caption));
+        m.w->session->setBlockTime(QString::fromLatin1(s.caption));
+        EXPECT_EQ(orario->text(), QString::fromLatin1(s.caption));
         const double p = m.w->state.PuntPenninoCnt;
         rec.reset();
         m.update();

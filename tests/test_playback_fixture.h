@@ -3,7 +3,7 @@
 // the recorder's writer into its DATA folder.
 #include "base/paths.h"
 #include "app/mainfrm.h"
-#include "app/playbackpanel.h"
+#include "panels/playbackpanel.h"
 #include "daygen/daygenerator.h"
 #include "live/playbackcontroller.h"
 #include "testsupport.h"

@@ -1,7 +1,7 @@
 // Playback against the board simulator on a pseudo-terminal: the menu is
 // refused while the port is open, and a block recorded from the board and
 // replayed gives the same spectrum and meter bars as it did live.
-#include "app/playbackpanel.h"
+#include "panels/playbackpanel.h"
 #include "livewindows/formvumeter.h"
 #include "livewindows/formvumeter010hz.h"
 #include "livewindows/meterframe.h"

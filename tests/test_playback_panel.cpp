@@ -2,6 +2,8 @@
 // the recorder's writer: LOAD's counters, times and index, PLAY tick by
 // tick, the steps and jumps, CHIUDI and the menu, the pace, the refusals,
 // lines in error, a file that shrank, and LOAD's progress and cancelling.
+#include "session/livesession.h"
+#include "signal/samplebuffer.h"
 #include "live/metercontroller.h"
 #include "test_playback_fixture.h"
 
@@ -53,13 +55,13 @@ TEST_F(Panel, DesignState) {
 
 TEST_F(Panel, LoadShowsCountsTimesAndIndex) {
     writeDay(3.5);
-    w->meters->levels().ContaMinuti = 7;
+    w->session->meters.ContaMinuti = 7;
     click("Command14");
     EXPECT_EQ(caption("Ltrasformate"), "3");
     EXPECT_EQ(caption("LOrarioInizio"), " 15:04:47");
     EXPECT_EQ(caption("LOrarioFine"), " 15:04:50");
     EXPECT_EQ(played(), "0");
-    EXPECT_EQ(w->meters->levels().ContaMinuti, 0);
+    EXPECT_EQ(w->session->meters.ContaMinuti, 0);
     // Entry 0, the start line, three block lines, the end line.
     const DayIndex& index = ctl().session().index();
     ASSERT_EQ(index.entryCount(), 6);
@@ -428,7 +430,7 @@ TEST_F(Panel, PlaybackIsRefusedWhileRecording) {
 TEST_F(Panel, MessagesEndWithTheirCause) {
     writeDay(3.5);
     click("Command14");
-    w->LMSG->setText(mainfrm::kSerialData);
+    w->session->showMessage(LiveSession::kSerialData);
     click("Command12");  // the samples come from the file now
     EXPECT_EQ(caption("LMSG"), "");
 
@@ -437,7 +439,7 @@ TEST_F(Panel, MessagesEndWithTheirCause) {
     click("Command17");  // CHIUDI: playback is over
     EXPECT_EQ(caption("LMSG"), "");
 
-    w->LMSG->setText("Porta aperta");
+    w->session->showMessage("Porta aperta");
     w->PlayBack->trigger();
     click("Command17");
     EXPECT_EQ(caption("LMSG"), "Porta aperta");

@@ -2,9 +2,10 @@
 // a box naming the file and the reason, what it applied stays applied, and
 // a file that cannot be read is never replaced.
 #include "app/mainfrm.h"
-#include "app/serialpanel.h"
-#include "app/settingsreport.h"
-#include "app/statuspanel.h"
+#include "session/livesession.h"
+#include "panels/serialpanel.h"
+#include "session/settingsreport.h"
+#include "panels/statuspanel.h"
 #include "livewindows/formampl.h"
 #include "livewindows/formfiltri.h"
 #include "live/metercontroller.h"
@@ -68,7 +69,7 @@ const Window windows[] = {
          QTest::mouseClick(f->Command1, Qt::LeftButton);
      },
      "I filtri sono comunque applicati, ma non sono memorizzati",
-     [](mainfrm& w) { EXPECT_EQ(w.meters->Filtra(25, 3.0), 0.0); }, "StatoFiltro0"},
+     [](mainfrm& w) { EXPECT_EQ(w.session->filters.Filtra(25, 3.0), 0.0); }, "StatoFiltro0"},
 };
 
 TEST(SettingsFailures, EveryWindowTellsTheFileAndTheReason) {
@@ -125,8 +126,8 @@ TEST(SettingsFailures, AWindowThatSavesOnEveryEditWarnsOnce) {
     mainfrm w;
     FailingSettingsFiles& files = failingFiles();
     files.writeError = EACCES;
-    SettingsReport once(w, SettingsReport::Boxes::Once);
-    SettingsReport every(w);
+    SettingsReport once(*w.session, SettingsReport::Boxes::Once);
+    SettingsReport every(*w.session);
     for (int i = 0; i < 3; ++i) EXPECT_FALSE(once.save(&w, {{"TElementiSerie", QString::number(i)}}));
     EXPECT_EQ(env.fake().boxes.size(), 1u);
     EXPECT_TRUE(w.status->LStato->text().contains("permesso negato"));

@@ -3,8 +3,8 @@
 // "&Simulazione" menu.
 #include "test_sim_fixture.h"
 
-#include "app/canvaspanel.h"
-#include "app/serialpanel.h"
+#include "panels/canvaspanel.h"
+#include "panels/serialpanel.h"
 
 #include <QAction>
 #include <QLabel>

@@ -3,7 +3,7 @@
 // chooses, plus small helpers for the generator panel.
 #include "testsupport.h"
 
-#include "app/generatorpanel.h"
+#include "panels/generatorpanel.h"
 #include "app/mainfrm.h"
 #include "signal/samplebuffer.h"
 #include "live/simulationcontroller.h"

@@ -1,7 +1,8 @@
 // Import of "inp.txt" from the working folder.
+#include "session/livesession.h"
 #include "test_sim_fixture.h"
 
-#include "app/canvaspanel.h"
+#include "panels/canvaspanel.h"
 #include "simulation/signalimport.h"
 
 #include <QBuffer>
@@ -56,7 +57,7 @@ TEST(SimImport, ValueLinesBecomeSamplesAndTheLastLineIsNeverUsed) {
         SCOPED_TRACE(c.name);
         SimWindow s(c.locale);
         s.buf().ValoriCampioni.fill(kUntouched);
-        s.w->LMSG->setText(QStringLiteral("1,0 x Seno 10 Hz;"));
+        s.w->session->showMessage(QStringLiteral("1,0 x Seno 10 Hz;"));
         writeInp(s, c.file);
 
         s.click(s.g->Command6);
@@ -89,7 +90,7 @@ TEST(SimImport, AFailureWhileReadingShowsTheBoxAndKeepsWhatWasStored) {
         SCOPED_TRACE(c.name);
         SimWindow s;
         s.buf().ValoriCampioni.fill(kUntouched);
-        s.w->LMSG->setText(QStringLiteral("prima;"));
+        s.w->session->showMessage(QStringLiteral("prima;"));
         if (c.file) writeInp(s, *c.file);
 
         s.click(s.g->Command6);

@@ -1,10 +1,11 @@
 // The generator panel of the main window: "Genera" for every waveform,
 // the boxes that stop it, "+", "-", "Rnd", the rate caption, the options
 // and the serial frame, "Azzera Segnale".
+#include "session/livesession.h"
 #include "test_sim_fixture.h"
 
-#include "app/canvaspanel.h"
-#include "app/serialpanel.h"
+#include "panels/canvaspanel.h"
+#include "panels/serialpanel.h"
 #include "canvas/canvas.h"
 #include "widgets/canvaswidget.h"
 
@@ -175,7 +176,7 @@ TEST(SimPanel, ABoxThatIsNotUsableStopsGenerateAndTurnsRed) {
         QLineEdit* box = s.g->*c.box;
         box->setText(QString::fromUtf8(c.text));
         s.buf().setSamplingRate(777);
-        s.w->LMSG->setText(QStringLiteral("prima;"));
+        s.w->session->showMessage(QStringLiteral("prima;"));
         s.click(s.g->btn_generate);
         for (double v : s.buf().ValoriCampioni) ASSERT_EQ(v, 0.0);
         EXPECT_EQ(s.w->LMSG->text(), QStringLiteral("prima;"));

@@ -1,7 +1,7 @@
 // The live path end to end: the board simulator streams a sine through a
 // pseudo-terminal, the main window receives it, and every completed block is
 // plotted, transformed and shown with its peak at the tone's bin.
-#include "app/canvaspanel.h"
+#include "panels/canvaspanel.h"
 #include "widgets/canvaswidget.h"
 #include "signal/spectrumstore.h"
 #include "test_acq_support.h"

@@ -1,7 +1,7 @@
 // The pixels of both canvases after one fixed block, at the window's default
 // size: a checksum of each image, pinned. Any change to the drawing path
 // (canvas backend, plots, grid) must leave them exactly as they are.
-#include "app/canvaspanel.h"
+#include "panels/canvaspanel.h"
 #include "app/mainfrm.h"
 #include "widgets/canvaswidget.h"
 #include "signal/samplebuffer.h"

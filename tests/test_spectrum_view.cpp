@@ -1,12 +1,14 @@
 // The spectrum cycle, the spectrum and signal displays and the read-out in
 // the main window: controls found by name, clicks through QTest, drawing
 // seen through recording mirrors of the canvases.
-#include "app/canvaspanel.h"
-#include "app/generatorpanel.h"
+#include "session/livesession.h"
+#include "panels/canvaspanel.h"
+#include "panels/generatorpanel.h"
 #include "app/mainfrm.h"
-#include "app/playbackpanel.h"
-#include "app/serialpanel.h"
-#include "app/transformpanel.h"
+#include "live/simulationcontroller.h"
+#include "panels/playbackpanel.h"
+#include "panels/serialpanel.h"
+#include "panels/transformpanel.h"
 #include "widgets/canvaswidget.h"
 #include "signal/samplebuffer.h"
 #include "signal/spectrumstore.h"
@@ -165,7 +167,7 @@ TEST_F(SpectrumView, ResetCancellaSoloPuntiAnd512) {
     click("CSoloP");
     EXPECT_EQ(lines(spectrum, QColor(0, 0, 255)).size(), 257u);
     // After "Genera" is enabled again the same spectrum is drawn in gray.
-    find<QPushButton>("btn_generate")->setEnabled(true);
+    w->session->setLive(false);
     click("CSoloP");
     EXPECT_EQ(lines(spectrum, QColor(127, 127, 127)).size(), 257u);
 
@@ -236,7 +238,7 @@ TEST_F(SpectrumView, LongReadOutValueStaysReadableInTheBox) {
 TEST_F(SpectrumView, GeneraInSerialModeRedrawsThePlot) {
     find<QLineEdit>("txtsamp")->setText(QStringLiteral("333"));
     Segnale().setAmplitude(5.0);
-    w->btn_generate_Click();
+    w->simulation->generate();
     EXPECT_EQ(w->LMSG->text(), QStringLiteral("Acquisizione dati da seriale!"));
     EXPECT_EQ(Segnale().amplitude(), 1.0);
     EXPECT_EQ(Segnale().SamplingRate(), 333);
@@ -269,7 +271,7 @@ TEST_F(SpectrumView, SignalPlotControls) {
     Segnale().ValoriCampioni[50] = 40.0;
     // During playback the offset comes from the playback caption.
     w->state.STATOPlayBack = true;
-    w->playback->LOffset->setText(QStringLiteral("-300"));
+    w->session->setReplayOffset(QStringLiteral("-300"));
     find<QLineEdit>("TOffset")->setText(QStringLiteral("-225"));
     click("CAutoScale");
     EXPECT_EQ(find<QLabel>("LMaxValueData")->text(), QStringLiteral("340"));

@@ -1,9 +1,10 @@
 // The status bar: problems stay long enough to be read, a lasting one until
 // cleared; the texts of a running recording; the main window's bar.
 #include "app/mainfrm.h"
-#include "app/serialpanel.h"
-#include "app/statusmodel.h"
-#include "app/statuspanel.h"
+#include "session/livesession.h"
+#include "panels/serialpanel.h"
+#include "session/statusmodel.h"
+#include "panels/statuspanel.h"
 #include "widgets/widgets.h"
 #include "testsupport.h"
 
@@ -101,7 +102,7 @@ TEST(StatusBar, ARefusalStaysWhileTheMessageLineMovesOn) {
     findControl<QAction>(w, "PlayBack")->trigger();
     const QString refusal = "PlayBack non possibile in fase di ricezione dati da seriale!";
     EXPECT_EQ(w.LMSG->text(), refusal);
-    w.LMSG->setText("Acquisizione dati da seriale!");  // the next block
+    w.session->showMessage("Acquisizione dati da seriale!");  // the next block
     EXPECT_EQ(shown->text(), refusal);
     EXPECT_TRUE(w.status->TimerStato->isActive());
     env.fake().ticks += 5000;
@@ -121,7 +122,7 @@ TEST(StatusBar, LongProblemsNeverWidenTheWindow) {
     processEvents();
     const int minimum = w.minimumSizeHint().width();
     const int width = w.width();
-    w.reportProblem(QString(2000, u'x'));
+    w.session->reportProblem(QString(2000, u'x'));
     processEvents();
     EXPECT_EQ(w.minimumSizeHint().width(), minimum);
     EXPECT_EQ(w.width(), width);

@@ -6,11 +6,11 @@
 #include "testsupport.h"
 
 #include "app/mainfrm.h"
+#include "session/livesession.h"
 #include "base/settings.h"
 #include "live/metercontroller.h"
 #include "signal/samplebuffer.h"
 #include "signal/spectrumstore.h"
-#include "live/waterfallcontroller.h"
 #include "livewindows/formcascata.h"
 #include "waterfall/waterfallscale.h"
 #include "livewindows/waterfallview.h"
@@ -47,7 +47,7 @@ protected:
         w->formCascata.close();
         processEvents();
     }
-    const WaterfallRing& ring(int span = 0) { return w->cascata->history().ring(span); }
+    const WaterfallRing& ring(int span = 0) { return w->session->waterfall.ring(span); }
     int blocksShown(int span = 0) {
         int n = 0;
         for (int64_t s = ring(span).head() - ring(span).rows() + 1; s <= ring(span).head(); ++s) n += ring(span).blocks(s);
@@ -107,7 +107,7 @@ TEST_F(WaterfallWindow, AToneSitsWhereTheMeterBandsNameIt) {
     EXPECT_EQ(std::max_element(power, power + WaterfallRing::kBins) - power, 8);
     const float* bands = ring().bands(ring().head());
     EXPECT_EQ(std::max_element(bands, bands + WaterfallRing::kBands) - bands, 1);
-    EXPECT_FLOAT_EQ(bands[1], float(w->meters->DammiVUmeterValue(1)));
+    EXPECT_FLOAT_EQ(bands[1], float(w->session->meters.DammiVUmeterValue(1)));
     EXPECT_FLOAT_EQ(power[8], float(Spettro().value(8)));
 }
 

@@ -3,7 +3,6 @@
 
 #include "analysiswindow/formanalisi.h"
 #include "widgets/elidedlabel.h"
-#include "app/mainfrm.h"
 #include "base/numbers.h"
 #include "base/platform.h"
 #include "base/settings.h"

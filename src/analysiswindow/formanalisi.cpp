@@ -2,8 +2,7 @@
 #include "analysiswindow/formanalisi.h"
 
 #include "analysiswindow/analisicontroller.h"
-#include "app/credits.h"
-#include "app/mainfrm.h"
+#include "base/credits.h"
 #include "archivewindow/formarchivio.h"
 #include "widgets/canvaswidget.h"
 #include "overviewwindow/formgiornata.h"
@@ -16,7 +15,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-FormAnalisi::FormAnalisi(mainfrm&, QWidget* parent)
+FormAnalisi::FormAnalisi(QWidget* parent)
     : QWidget(parent), formGiornata([this] {
           auto* w = new FormGiornata;
           // The jump reads the day the overview shows, whatever TFile says now.

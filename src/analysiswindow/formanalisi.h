@@ -9,7 +9,6 @@
 #include <array>
 #include <memory>
 
-class mainfrm;
 class AnalisiController;
 class FormArchivio;
 class FormGiornata;
@@ -30,7 +29,7 @@ class FormAnalisi : public QWidget {
     Q_OBJECT
 public:
     // The window shares nothing with the main window at run time.
-    explicit FormAnalisi(mainfrm& main, QWidget* parent = nullptr);
+    explicit FormAnalisi(QWidget* parent = nullptr);
     ~FormAnalisi() override;
 
     AnalisiController& controller() { return *controller_; }

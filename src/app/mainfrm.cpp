@@ -1,34 +1,32 @@
 #include "app/mainfrm.h"
-#include "widgets/windowplace.h"
 
-#include "live/serialcontroller.h"
 #include "analysiswindow/formanalisi.h"
-#include "app/canvaspanel.h"
-#include "app/credits.h"
-#include "widgets/elidedlabel.h"
-#include "app/generatorpanel.h"
-#include "base/numbers.h"
+#include "base/credits.h"
 #include "base/paths.h"
 #include "base/platform.h"
-#include "app/playbackpanel.h"
-#include "app/serialpanel.h"
 #include "base/settings.h"
-#include "app/statuspanel.h"
-#include "app/transformpanel.h"
-#include "widgets/widgets.h"
-#include "widgets/canvaswidget.h"
+#include "live/metercontroller.h"
+#include "live/playbackcontroller.h"
+#include "live/serialcontroller.h"
+#include "live/simulationcontroller.h"
+#include "live/spectrumcontroller.h"
 #include "livewindows/formampl.h"
+#include "livewindows/formcascata.h"
 #include "livewindows/formfiltri.h"
 #include "livewindows/formvumeter.h"
 #include "livewindows/formvumeter010hz.h"
 #include "meters/gains.h"
-#include "live/metercontroller.h"
-#include "live/playbackcontroller.h"
-#include "live/simulationcontroller.h"
-#include "spectrum/signalplot.h"
-#include "live/spectrumcontroller.h"
-#include "live/waterfallcontroller.h"
-#include "livewindows/formcascata.h"
+#include "panels/canvaspanel.h"
+#include "panels/generatorpanel.h"
+#include "panels/playbackpanel.h"
+#include "panels/serialpanel.h"
+#include "panels/statuspanel.h"
+#include "panels/transformpanel.h"
+#include "session/livesession.h"
+#include "widgets/canvaswidget.h"
+#include "widgets/elidedlabel.h"
+#include "widgets/widgets.h"
+#include "widgets/windowplace.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -49,12 +47,18 @@
 
 mainfrm::mainfrm(QWidget* parent)
     : QMainWindow(parent),
-      formVuMeter010Hz([this] { return new FormVuMeter010Hz(*this); }),
-      formVuMeter([this] { return new FormVuMeter(*this); }),
-      formAmpl([this] { return new FormAmpl(*this); }),
-      formFiltri([this] { return new FormFiltri(*this); }),
-      formAnalisi([this] { return new FormAnalisi(*this); }),
-      formCascata([this] { return new FormCascata(*this); }) {
+      session(std::make_unique<LiveSession>()),
+      state(session->state),
+      formVuMeter010Hz([this] { return new FormVuMeter010Hz(*session); }),
+      formVuMeter([this] { return new FormVuMeter(*session); }),
+      formAmpl([this] { return new FormAmpl(*session); }),
+      formFiltri([this] {
+          auto* w = new FormFiltri(*session);
+          connect(w, &FormFiltri::applyRequested, meters.get(), [this, w] { meters->Applica(*w); });
+          return w;
+      }),
+      formAnalisi([] { return new FormAnalisi; }),
+      formCascata([this] { return new FormCascata(*session); }) {
     setObjectName(QStringLiteral("mainfrm"));
     formVuMeter010Hz.setAnchor(this);
     formVuMeter.setAnchor(this);
@@ -68,30 +72,62 @@ mainfrm::mainfrm(QWidget* parent)
     buildMenu();
     status = new StatusPanel(this);
     setStatusBar(status);
-    serialLink = std::make_unique<SerialController>(*this);
-    spectrum = std::make_unique<SpectrumController>(*this);
-    meters = std::make_unique<MeterController>(*this);
-    simulation = std::make_unique<SimulationController>(*this);
-    replay = std::make_unique<PlaybackController>(*this);
-    cascata = std::make_unique<CascataController>(*this);
-    // A canvas with a new size is drawn again.
-    connect(canvases->ipplot, &CanvasWidget::resized, this, &mainfrm::redrawSignal);
-    connect(canvases->output, &CanvasWidget::resized, this, [this] { spectrum->redrawSpectrum(); });
-    connect(canvases->Picture1, &CanvasWidget::resized, this, [this] { meters->redrawStrip(); });
-    Segnale().attach(&state, this);
+    buildControllers();
+    connectSession();
     Form_Load();
     if (const QString why = SettingsStore::instance().readError(); !why.isEmpty())
-        reportProblem(QStringLiteral("Impostazioni non leggibili da ") + SettingsStore::instance().filePath() +
-                      QStringLiteral(" (") + why + QStringLiteral("): in uso i valori predefiniti"));
+        session->reportProblem(QStringLiteral("Impostazioni non leggibili da ") + SettingsStore::instance().filePath() +
+                               QStringLiteral(" (") + why + QStringLiteral("): in uso i valori predefiniti"));
     else if (SettingsStore& store = SettingsStore::instance(); store.damaged())
-        reportProblem(QStringLiteral("Impostazioni danneggiate in ") + store.filePath() +
-                      QStringLiteral(": in uso i valori predefiniti; ") +
-                      (store.keepDamagedCopy() ? QStringLiteral("il file originale è conservato in ") + store.damagedCopyPath()
-                                               : QStringLiteral("impossibile conservarne una copia: ") + store.error()));
+        session->reportProblem(
+            QStringLiteral("Impostazioni danneggiate in ") + store.filePath() +
+            QStringLiteral(": in uso i valori predefiniti; ") +
+            (store.keepDamagedCopy() ? QStringLiteral("il file originale è conservato in ") + store.damagedCopyPath()
+                                     : QStringLiteral("impossibile conservarne una copia: ") + store.error()));
 }
 
+// The controllers go before the session, which they hold a reference to.
 mainfrm::~mainfrm() {
-    Segnale().attach(nullptr, nullptr);
+    replay.reset();
+    simulation.reset();
+    meters.reset();
+    spectrum.reset();
+    serialLink.reset();
+}
+
+void mainfrm::buildControllers() {
+    serialLink = std::make_unique<SerialController>(*session, serial, tmrReceive);
+    spectrum = std::make_unique<SpectrumController>(*session, canvases, transform, TimerVisInfo);
+    meters = std::make_unique<MeterController>(*session, canvases->Picture1, [this] { return formVuMeter.get(); },
+                                               [this] { return formVuMeter010Hz.get(); });
+    simulation = std::make_unique<SimulationController>(*session, generator, *spectrum, TimerAuto);
+    replay = std::make_unique<PlaybackController>(*session, playback, TimerPlay);
+    connect(spectrum.get(), &SpectrumController::spectrumShown, meters.get(), &MeterController::update);
+}
+
+void mainfrm::connectSession() {
+    LiveSession* s = session.get();
+    connect(s, &LiveSession::messageChanged, LMSG, &QLabel::setText);
+    connect(s, &LiveSession::problem, status, &StatusPanel::reportProblem);
+    connect(s, &LiveSession::lastingProblem, status, &StatusPanel::setLastingProblem);
+    connect(s, &LiveSession::lastingProblemCleared, status, &StatusPanel::clearLastingProblem);
+    connect(s, &LiveSession::recordingStatus, status, &StatusPanel::showRecording);
+    connect(s, &LiveSession::recordingStatusHidden, status, &StatusPanel::hideRecording);
+    connect(s, &LiveSession::linkStatus, status, [this](const QString& text) {
+        if (text.isEmpty()) status->hideLink();
+        else status->showLink(text);
+    });
+    // The sample buffer's block: generate, transform; the canvases are shown
+    // once the block is done (the cycle's event point repaints only its
+    // buttons and notice).
+    connect(s, &LiveSession::generateRequested, simulation.get(), &SimulationController::generate);
+    connect(s, &LiveSession::transformRequested, spectrum.get(), &SpectrumController::Command4_Click);
+    connect(s, &LiveSession::blockStarted, canvases, [this] { canvases->holdRepaints(true); });
+    connect(s, &LiveSession::blockFinished, canvases, [this] { canvases->holdRepaints(false); });
+    // The waveform options and the serial frame share one place.
+    for (QRadioButton* o : {generator->opt_sin, generator->opt_cos, generator->Opt_sqr, generator->opt_impulse})
+        connect(o, &QRadioButton::clicked, serial, [this] { serial->setVisible(false); });
+    connect(generator->OptionSeriale, &QRadioButton::clicked, serial, [this] { serial->setVisible(true); });
 }
 
 void mainfrm::buildControls() {
@@ -176,7 +212,7 @@ void mainfrm::buildMenu() {
 
     connect(VuMeter010, &QAction::triggered, this, [this] { formVuMeter010Hz.show(); });
     connect(WVuMeter, &QAction::triggered, this, [this] { formVuMeter.show(); });
-    connect(PlayBack, &QAction::triggered, this, &mainfrm::PlayBack_Click);
+    connect(PlayBack, &QAction::triggered, this, &mainfrm::togglePlaybackPanel);
     connect(MAmplificatore, &QAction::triggered, this, [this] { formAmpl.show(); });
     connect(Simulazione, &QAction::triggered, this, [this] { serial->setHidden(!serial->isHidden()); });
     connect(Filtri, &QAction::triggered, this, [this] { formFiltri.show(); });
@@ -186,10 +222,11 @@ void mainfrm::buildMenu() {
 }
 
 // The panel opens only while the serial link is closed (white indicator).
-void mainfrm::PlayBack_Click() {
+void mainfrm::togglePlaybackPanel() {
     if (serial->SCom->fillColor() != QColor(255, 255, 255)) {
-        LMSG->setText(QStringLiteral("PlayBack non possibile in fase di ricezione dati da seriale!"));
-        reportProblem(LMSG->text());
+        const QString text = QStringLiteral("PlayBack non possibile in fase di ricezione dati da seriale!");
+        session->showMessage(text);
+        session->reportProblem(text);
         return;
     }
     playback->setHidden(!playback->isHidden());
@@ -213,54 +250,11 @@ void mainfrm::Form_Load() {
     playback->TMese->setText(QString::number(today.month()));
     playback->TAnno->setText(QString::number(today.year()));
     playback->move(playback->x(), 0);
-    canvases->ipplot->canvas().clear();
-    drawZeroLine();
-    DisegnaAssi();
-    formFiltri.get();
-    meters->InitFiltri();
+    spectrum->clearSignalCanvas();
+    spectrum->DisegnaAssi();
+    formFiltri.get()->InitFiltri();
     Segnale().setNsamples(1024);
 }
-
-void mainfrm::btn_generate_Click() {
-    if (!state.STATOPlayBack) {
-        // A generator option whose boxes are not usable does nothing (they turn red).
-        std::optional<Component> component;
-        if (!generator->OptionSeriale->isChecked()) {
-            component = simulation->checkedComponent();
-            if (!component) return;
-        }
-        canvases->Command4->setEnabled(true);
-        if (const auto rate = num::toDouble(generator->txtsamp->text()))
-            if (const auto r16 = num::toInt16(*rate)) Segnale().setSamplingRate(*r16);
-        if (component) {
-            simulation->addToSignal(*component);
-        } else {
-            Segnale().setAmplitude(1.0);
-            LMSG->setText(kSerialData);
-        }
-    }
-    redrawSignal();
-}
-
-void mainfrm::Command4_Click() { spectrum->Command4_Click(); }
-void mainfrm::cmdClose_Click() { serialLink->cmdClose_Click(); }
-void mainfrm::cmdInitialize_Click() { serialLink->cmdInitialize_Click(); }
-void mainfrm::DisegnaAssi() { spectrum->DisegnaAssi(); }
-
-void mainfrm::drawZeroLine() { SignalPlot::drawZeroLine(canvases->ipplot->canvas(), twipsPerPixel()); }
-
-void mainfrm::redrawSignal() {
-    canvases->ipplot->canvas().clear();
-    spectrum->DisegnaSegnale();
-}
-
-void mainfrm::reportProblem(const QString& text) { status->reportProblem(text); }
-
-void mainfrm::clearMessage(const QString& text) {
-    if (LMSG->text() == text) LMSG->clear();
-}
-void mainfrm::reportLastingProblem(const QString& text) { status->setLastingProblem(text); }
-void mainfrm::clearLastingProblem() { status->clearLastingProblem(); }
 
 void mainfrm::showAbout() {
     const QString crlf = QStringLiteral("\r\n");
@@ -275,20 +269,8 @@ void mainfrm::showAbout() {
     platform().message(this, Platform::Icon::Information, title, text);
 }
 
-void mainfrm::recordSample(int16_t value) { serialLink->recordSample(value); }
-void mainfrm::recordLine(const QString& line) { serialLink->recordLine(line); }
-// The offset in force: the box's text while it holds a usable number.
-QString mainfrm::offsetText() const { return serialLink->offsetText(); }
-void mainfrm::setOffsetText(const QString& text) { serial->TOffset->setText(text); }
-void mainfrm::showSampleRate(const QString& text) { serial->LCampSec->setText(text); }
-
-// The canvases are shown once the block is done; the cycle's event point
-// repaints only its buttons and notice.
-void mainfrm::blockBegun() { canvases->holdRepaints(true); }
-void mainfrm::blockEnded() { canvases->holdRepaints(false); }
-
 void mainfrm::closeEvent(QCloseEvent* e) {
-    cmdClose_Click();
+    serialLink->cmdClose_Click();
     replay->Command17_Click();  // also stops a LOAD in progress
     serialLink->shutdown();
     for (QTimer* t : {tmrReceive, TimerPlay, TimerAuto, TimerVisInfo}) t->stop();
@@ -302,13 +284,13 @@ void mainfrm::closeEvent(QCloseEvent* e) {
 }
 
 void mainfrm::changeEvent(QEvent* e) {
-    if (e->type() == QEvent::ActivationChange && isActiveWindow()) drawZeroLine();
+    if (e->type() == QEvent::ActivationChange && isActiveWindow()) spectrum->drawZeroLine();
     QMainWindow::changeEvent(e);
 }
 
 void mainfrm::showEvent(QShowEvent* e) {
     QMainWindow::showEvent(e);
-    redrawSignal();
+    spectrum->redrawSignal();
     // The window manager frames the window after it is shown: a window
     // fitted before its first show is fitted again with the real title bar.
     if (fitOnFirstShow_) {

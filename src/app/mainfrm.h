@@ -1,10 +1,9 @@
 #pragma once
-// The main window: the control tree, the menu bar, start-up and shutdown,
-// and the fields that other windows and the sample buffer share. The
-// behaviour behind the controls lives in one controller per subsystem.
-#include "app/appstate.h"
+// The main window builds the panels, the windows, the live session and one
+// controller per subsystem, and connects them: panels and windows never see
+// one another, and the controllers tell the session what changed.
+#include "session/appstate.h"
 #include "widgets/windowslot.h"
-#include "signal/samplebuffer.h"
 
 #include <QMainWindow>
 #include <QSize>
@@ -33,9 +32,9 @@ class SpectrumController;
 class MeterController;
 class SimulationController;
 class PlaybackController;
-class CascataController;
+class LiveSession;
 
-class mainfrm : public QMainWindow, public FunctionGenerator::Host {
+class mainfrm : public QMainWindow {
     Q_OBJECT
 public:
     explicit mainfrm(QWidget* parent = nullptr);
@@ -49,7 +48,9 @@ public:
     // the window manager has framed the window.
     void fitScreen();
 
-    AppState state;
+    // The live state, first built and last gone; `state` is its numbers.
+    std::unique_ptr<LiveSession> session;
+    AppState& state;
 
     // Controls, by panel.
     QGroupBox* Frame1;
@@ -89,44 +90,11 @@ public:
     std::unique_ptr<MeterController> meters;
     std::unique_ptr<SimulationController> simulation;
     std::unique_ptr<PlaybackController> replay;
-    std::unique_ptr<CascataController> cascata;
 
-    // Actions other parts run.
-    void btn_generate_Click();
-    void Command4_Click();
-    void cmdClose_Click();
-    void cmdInitialize_Click();
-    void DisegnaAssi();
-    // Red zero line of the signal canvas.
-    void drawZeroLine();
-    // Clears the signal canvas and draws the plot again (repaint).
-    void redrawSignal();
+    // "PlayBack" of the menu: shows or hides the panel, only while the port is closed.
+    void togglePlaybackPanel();
+    // "Info" of the menu.
     void showAbout();
-    void PlayBack_Click();
-
-    // Problems for the user in the status bar: shown for at least 10 s, or
-    // (lasting) until cleared, as a recording failure until the next start.
-    void reportProblem(const QString& text);
-    // Messages whose cause can end: each is cleared from LMSG by clearMessage
-    // when its cause ends, so that none outlives it.
-    static inline const QString kSerialData = QStringLiteral("Acquisizione dati da seriale!");
-    static inline const QString kNoRecordingInPlayback = QStringLiteral("Registrazione non possibile durante il PlayBack!");
-    static inline const QString kNoPlaybackWhileRecording = QStringLiteral("PlayBack non possibile durante la registrazione!");
-    // Clears LMSG when it still shows `text`.
-    void clearMessage(const QString& text);
-    void reportLastingProblem(const QString& text);
-    void clearLastingProblem();
-
-    // FunctionGenerator::Host
-    void recordSample(int16_t value) override;
-    void recordLine(const QString& line) override;
-    void runGenerate() override { btn_generate_Click(); }
-    void runTransform() override { Command4_Click(); }
-    QString offsetText() const override;
-    void setOffsetText(const QString& text) override;
-    void showSampleRate(const QString& text) override;
-    void blockBegun() override;
-    void blockEnded() override;
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -138,5 +106,8 @@ private:
     bool fitOnFirstShow_ = false;  // fitScreen before the first show: again once framed
     void buildControls();
     void buildMenu();
+    void buildControllers();
+    void connectSession();
+    // Start-up: stored port, offset and gains, today's date, empty canvases, the filters.
     void Form_Load();
 };

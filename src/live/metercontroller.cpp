@@ -1,41 +1,32 @@
 #include "live/metercontroller.h"
 
-#include "app/canvaspanel.h"
-#include "app/generatorpanel.h"
-#include "app/mainfrm.h"
-#include "app/playbackpanel.h"
-#include "app/serialpanel.h"
-#include "widgets/canvaswidget.h"
-#include "meters/filterstore.h"
 #include "livewindows/formfiltri.h"
 #include "livewindows/formvumeter.h"
 #include "livewindows/formvumeter010hz.h"
 #include "livewindows/meterframe.h"
+#include "meters/filterstore.h"
+#include "session/livesession.h"
 #include "signal/spectrumstore.h"
+#include "widgets/canvaswidget.h"
 
 #include <QCheckBox>
-#include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 
-MeterController::MeterController(mainfrm& main) : main_(main), settings_(main) {}
-
-void MeterController::InitFiltri() { InitFiltri(*main_.formFiltri.get()); }
-
-void MeterController::InitFiltri(FormFiltri& window) {
-    filters_.resetPass();
-    const std::vector<FilterRow> rows = filterstore::restore();
-    for (size_t r = 0; r < rows.size(); ++r) window.setRow(int(r), rows[r]);
+MeterController::MeterController(LiveSession& session, CanvasWidget* filterStrip,
+                                 std::function<FormVuMeter*()> vuMeter, std::function<FormVuMeter010Hz*()> vuMeter010)
+    : session_(session), strip_(filterStrip), vuMeter_(std::move(vuMeter)), vuMeter010_(std::move(vuMeter010)),
+      settings_(session) {
+    connect(strip_, &CanvasWidget::resized, this, &MeterController::redrawStrip);
 }
 
 void MeterController::Applica(FormFiltri& window) {
-    Canvas& strip = main_.canvases->Picture1->canvas();
+    Canvas& strip = strip_->canvas();
     strip.clear();
-    const int k = main_.serial->C512->isChecked() ? 2 : 1;
+    const int k = session_.blockSize() == 512 ? 2 : 1;
     const FilterTable::Rows rows = window.rows();
-    const FilterTable::Result result = filters_.apply(rows, k);
+    const FilterTable::Result result = session_.filters.apply(rows, k);
     FilterTable::markStrip(strip, result);
-    strip_ = result;
+    marks_ = result;
     window.showResult(result);
     settings_.save(&window, filterstore::values(rows),
                    QStringLiteral("I filtri sono comunque applicati, ma non sono memorizzati: "
@@ -43,22 +34,22 @@ void MeterController::Applica(FormFiltri& window) {
 }
 
 void MeterController::redrawStrip() {
-    Canvas& strip = main_.canvases->Picture1->canvas();
+    Canvas& strip = strip_->canvas();
     strip.clear();
-    FilterTable::markStrip(strip, strip_);
+    FilterTable::markStrip(strip, marks_);
 }
 
 void MeterController::update() {
-    FormVuMeter* vu = main_.formVuMeter.get();
-    FormVuMeter010Hz* vu010 = main_.formVuMeter010Hz.get();
+    FormVuMeter* vu = vuMeter_();
+    FormVuMeter010Hz* vu010 = vuMeter010_();
     MeterLevels::Inputs in;
-    in.c512 = main_.serial->C512->isChecked();
-    in.generaEnabled = main_.generator->btn_generate->isEnabled();
-    in.orario = main_.playback->LOrario->text();
+    in.c512 = session_.blockSize() == 512;
+    in.generaEnabled = !session_.live();
+    in.orario = session_.blockTime();
     QString maxText = vu->TMaxLevel->text();
-    levels_.update(Spettro(), in, main_.state,
-                   {vu->frame->bars, maxText, vu->CVM->isChecked(), vu->PPennini->canvas()},
-                   vu010->frame->bars);
+    session_.meters.update(Spettro(), in, session_.state,
+                           {vu->frame->bars, maxText, vu->CVM->isChecked(), vu->PPennini->canvas()},
+                           vu010->frame->bars);
     if (maxText != vu->TMaxLevel->text()) vu->TMaxLevel->setText(maxText);
     vu->frame->sync();
     vu010->frame->sync();

@@ -1,12 +1,11 @@
 #include "base/paths.h"
 #include "live/playbackcontroller.h"
 
-#include "app/mainfrm.h"
+#include "session/livesession.h"
 #include "base/numbers.h"
 #include "base/platform.h"
-#include "app/playbackpanel.h"
+#include "panels/playbackpanel.h"
 #include "widgets/widgets.h"
-#include "live/metercontroller.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -21,8 +20,9 @@ namespace {
 constexpr uint32_t kRedrawMs = 50;
 }  // namespace
 
-PlaybackController::PlaybackController(mainfrm& main) : main_(main) {
-    PlaybackPanel* p = main_.playback;
+PlaybackController::PlaybackController(LiveSession& live, PlaybackPanel* panel, QTimer* playTimer)
+    : live_(live), p_(panel), playTimer_(playTimer) {
+    PlaybackPanel* p = p_;
     connect(p->Command14, &QPushButton::clicked, this, &PlaybackController::Command14_Click);
     connect(p->Command12, &QPushButton::clicked, this, &PlaybackController::Command12_Click);
     connect(p->Command13, &QPushButton::clicked, this, &PlaybackController::Command13_Click);
@@ -33,18 +33,19 @@ PlaybackController::PlaybackController(mainfrm& main) : main_(main) {
     connect(p->Command17, &QPushButton::clicked, this, &PlaybackController::Command17_Click);
     connect(p->Command18, &QPushButton::clicked, this, &PlaybackController::Command18_Click);
     connect(p->HScroll1, &QScrollBar::valueChanged, this, &PlaybackController::HScroll1_Change);
-    connect(main_.TimerPlay, &QTimer::timeout, this, &PlaybackController::TimerPlay_Timer);
+    connect(playTimer_, &QTimer::timeout, this, &PlaybackController::TimerPlay_Timer);
+    connect(&live_, &LiveSession::blockTimeChanged, p->LOrario, &QLabel::setText);
     // A red box turns normal again as soon as it is edited.
     connect(p->TTasformata, &QLineEdit::textEdited, this, [p] { markBadBox(p->TTasformata, false); });
 }
 
 QString PlaybackController::dayName() const {
-    const PlaybackPanel* p = main_.playback;
+    const PlaybackPanel* p = p_;
     return playback::fileName(p->TAnno->text(), p->TMese->text(), p->TGiorno->text());
 }
 
 QString PlaybackController::dayPath() const {
-    const PlaybackPanel* p = main_.playback;
+    const PlaybackPanel* p = p_;
     return playback::namesDayFile(p->TAnno->text(), p->TMese->text(), p->TGiorno->text())
                ? workPath(dayName())
                : QString();
@@ -56,16 +57,16 @@ QString PlaybackController::openFailure(const QString& name, const QString& path
 }
 
 bool PlaybackController::refusedWhileRecording() {
-    if (!main_.state.RECORDING) return false;
-    tell(mainfrm::kNoPlaybackWhileRecording);
+    if (!live_.state.RECORDING) return false;
+    tell(LiveSession::kNoPlaybackWhileRecording);
     return true;
 }
 
-void PlaybackController::tell(const QString& text) { main_.LMSG->setText(text); }
+void PlaybackController::tell(const QString& text) { live_.showMessage(text); }
 
 void PlaybackController::report(const QString& text) {
     tell(text);
-    main_.reportProblem(text);
+    live_.reportProblem(text);
 }
 
 QString PlaybackController::stopText(const PlaybackSession::Stop& stop) const {
@@ -85,11 +86,11 @@ QString PlaybackController::stopText(const PlaybackSession::Stop& stop) const {
 
 void PlaybackController::setPlayed(int64_t n) {
     played_ = n;
-    main_.playback->LtrasformateAnalizzate->setText(QString::number(n));
+    p_->LtrasformateAnalizzate->setText(QString::number(n));
 }
 
 void PlaybackController::showIndex() {
-    PlaybackPanel* p = main_.playback;
+    PlaybackPanel* p = p_;
     const DayIndex& index = session_.index();
     p->Ltrasformate->setText(QString::number(index.blocks()));
     p->LOrarioInizio->setText(index.startTime());
@@ -97,13 +98,13 @@ void PlaybackController::showIndex() {
 }
 
 void PlaybackController::startReplay() {
-    main_.state.STATOPlayBack = true;
+    live_.setPlayback(true);
     // The samples now come from the file.
-    main_.clearMessage(mainfrm::kSerialData);
+    live_.clearMessage(LiveSession::kSerialData);
 }
 
 void PlaybackController::stopReplay() {
-    main_.TimerPlay->stop();
+    playTimer_->stop();
     session_.close();
 }
 
@@ -111,8 +112,8 @@ void PlaybackController::stopReplay() {
 
 void PlaybackController::Command14_Click() {
     if (loading_) return;
-    PlaybackPanel* p = main_.playback;
-    main_.meters->levels().ContaMinuti = 0;
+    PlaybackPanel* p = p_;
+    live_.meters.ContaMinuti = 0;
     // The scan takes over the replay's file.
     stopReplay();
     // CHIUDI stays usable while the file is scanned: it cancels the LOAD.
@@ -120,7 +121,7 @@ void PlaybackController::Command14_Click() {
     p->Command14->setEnabled(false);
     p->Ltrasformate->setText(QStringLiteral("0"));
     setPlayed(0);
-    p->LOrario->setText(QStringLiteral("00:00:00"));
+    live_.setBlockTime(QStringLiteral("00:00:00"));
     p->LOrarioFine->clear();
     p->LOrarioInizio->clear();
 
@@ -144,7 +145,7 @@ void PlaybackController::Command14_Click() {
 
     if (outcome == DayIndex::Outcome::Missing) {
         p->Command17->setEnabled(false);
-        platform().message(&main_, Platform::Icon::Critical, QStringLiteral("File inesistente"),
+        platform().message(p_->window(), Platform::Icon::Critical, QStringLiteral("File inesistente"),
                            QStringLiteral("File inesistente, scegli un altra data"));
         p->Command14->setEnabled(true);
         return;
@@ -178,28 +179,28 @@ void PlaybackController::Command12_Click() {
         tell(openFailure(dayName(), dayPath()));  // PLAY stays enabled
         return;
     }
-    PlaybackPanel* p = main_.playback;
+    PlaybackPanel* p = p_;
     p->Command12->setEnabled(false);
     p->Command13->setEnabled(true);
     startReplay();
     setPlayed(0);
     // Started first, so that a PAUSE while the first block is shown holds.
-    main_.TimerPlay->start();
+    playTimer_->start();
     TimerPlay_Timer();
 }
 
 void PlaybackController::Command13_Click() {
-    PlaybackPanel* p = main_.playback;
+    PlaybackPanel* p = p_;
     p->Command12->setEnabled(false);
     p->Command13->setEnabled(false);
-    main_.TimerPlay->stop();
+    playTimer_->stop();
     for (QPushButton* b : {p->Command16, p->Command22, p->Command15, p->Command23, p->Command24})
         b->setEnabled(true);
 }
 
 void PlaybackController::Command15_Click() {
-    PlaybackPanel* p = main_.playback;
-    main_.TimerPlay->start();
+    PlaybackPanel* p = p_;
+    playTimer_->start();
     p->Command13->setEnabled(true);
     for (QPushButton* b : {p->Command15, p->Command23, p->Command24}) b->setEnabled(false);
 }
@@ -209,7 +210,7 @@ void PlaybackController::Command15_Click() {
 void PlaybackController::Command16_Click() {
     // After LOAD and before PLAY the step starts the replay of the indexed
     // file with its first block.
-    if (!main_.state.STATOPlayBack && !session_.isOpen() && session_.loaded()) {
+    if (!live_.state.STATOPlayBack && !session_.isOpen() && session_.loaded()) {
         if (refusedWhileRecording()) return;
         if (!session_.open(session_.loadedPath())) return tell(openFailure(loadedName_, session_.loadedPath()));
         startReplay();
@@ -220,7 +221,7 @@ void PlaybackController::Command16_Click() {
 void PlaybackController::Command22_Click() { jump(played_); }
 
 void PlaybackController::Command23_Click() {
-    QLineEdit* box = main_.playback->TTasformata;
+    QLineEdit* box = p_->TTasformata;
     const auto d = num::toDouble(box->text());
     const auto n = d ? num::toInt32(*d) : std::nullopt;
     markBadBox(box, !n);
@@ -251,10 +252,10 @@ void PlaybackController::jump(int64_t n) {
 // ---- CHIUDI, pace, tick ----
 
 void PlaybackController::Command17_Click() {
-    PlaybackPanel* p = main_.playback;
-    main_.state.STATOPlayBack = false;
-    main_.clearMessage(mainfrm::kNoRecordingInPlayback);
-    main_.TimerPlay->stop();
+    PlaybackPanel* p = p_;
+    live_.setPlayback(false);
+    live_.clearMessage(LiveSession::kNoRecordingInPlayback);
+    playTimer_->stop();
     p->hide();
     // During a LOAD, LOAD is enabled once its scan has stopped.
     if (loading_) cancelLoad_ = true;
@@ -265,15 +266,15 @@ void PlaybackController::Command17_Click() {
     session_.close();
 }
 
-void PlaybackController::Command18_Click() { main_.playback->HScroll1->setValue(500); }
+void PlaybackController::Command18_Click() { p_->HScroll1->setValue(500); }
 
-void PlaybackController::HScroll1_Change() { main_.TimerPlay->setInterval(510 - main_.playback->HScroll1->value()); }
+void PlaybackController::HScroll1_Change() { playTimer_->setInterval(510 - p_->HScroll1->value()); }
 
 void PlaybackController::TimerPlay_Timer() {
     // The block's processing lets events run, so a tick can fall due while
     // one replays: it is skipped, one tick replays one block.
     if (inTick_) return;
-    if (!main_.state.STATOPlayBack) return stopReplay();
+    if (!live_.state.STATOPlayBack) return stopReplay();
     inTick_ = true;
     PlaybackSession::Block block;
     const auto step = session_.playBlock([](int16_t v) { Segnale().InserisciDatoSeriale(v); }, block);
@@ -285,7 +286,8 @@ void PlaybackController::TimerPlay_Timer() {
         return report(stopText(why));
     }
     setPlayed(played_ + 1);
-    PlaybackPanel* p = main_.playback;
-    p->LOrario->setText(block.time);
+    PlaybackPanel* p = p_;
+    live_.setBlockTime(block.time);
+    live_.setReplayOffset(block.offset);
     p->LOffset->setText(block.offset);
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The playback panel of the main window: LOAD, PLAY, PAUSE, RIPRENDI, the
+// The controller of the playback panel: LOAD, PLAY, PAUSE, RIPRENDI, the
 // steps and jumps, CHIUDI, the pace and the playback timer's tick. The
 // indexing and the reading live in PlaybackSession; this class wires them
 // to the panel and feeds the replayed samples into the sample buffer, so
@@ -9,12 +9,15 @@
 #include <QObject>
 #include <cstdint>
 
-class mainfrm;
+class LiveSession;
+class PlaybackPanel;
+class QTimer;
+class QWidget;
 
 class PlaybackController : public QObject {
     Q_OBJECT
 public:
-    explicit PlaybackController(mainfrm& main);
+    PlaybackController(LiveSession& live, PlaybackPanel* panel, QTimer* playTimer);
 
     void Command14_Click();  // "LOAD"
     void Command12_Click();  // "PLAY"
@@ -50,7 +53,9 @@ private:
     void report(const QString& text);
     QString stopText(const PlaybackSession::Stop& stop) const;
 
-    mainfrm& main_;
+    LiveSession& live_;
+    PlaybackPanel* p_;
+    QTimer* playTimer_;
     PlaybackSession session_;
     QString loadedName_;  // the file of the last LOAD, as the user named it
     int64_t played_ = 0;  // LtrasformateAnalizzate

@@ -1,12 +1,10 @@
 #include "base/paths.h"
 #include "live/recordingcontroller.h"
 
-#include "app/appstate.h"
-#include "app/mainfrm.h"
+#include "session/appstate.h"
 #include "base/numbers.h"
 #include "base/platform.h"
-#include "app/serialpanel.h"
-#include "app/statuspanel.h"
+#include "panels/serialpanel.h"
 #include "signal/samplebuffer.h"
 
 #include <QCheckBox>
@@ -20,8 +18,8 @@ const QColor kRed(255, 0, 0);
 const QColor kAmber(255, 191, 0);
 }  // namespace
 
-RecordingController::RecordingController(mainfrm& main) : main_(main) {
-    QPushButton* b = main_.serial->Command10;
+RecordingController::RecordingController(LiveSession& session, SerialPanel* panel) : session_(session), panel_(panel) {
+    QPushButton* b = panel_->Command10;
     idlePalette_ = b->palette();
     // A click handled while a block is completed acts once the block is done,
     // so a day file never starts or ends inside a block.
@@ -41,18 +39,18 @@ void RecordingController::Command10_Click() {
 }
 
 void RecordingController::start() {
-    if (main_.state.STATOPlayBack) {
+    if (session_.state.STATOPlayBack) {
         // The day file holds what the antenna received on that day only.
-        main_.LMSG->setText(mainfrm::kNoRecordingInPlayback);
-        main_.reportProblem(mainfrm::kNoRecordingInPlayback);
+        session_.showMessage(LiveSession::kNoRecordingInPlayback);
+        session_.reportProblem(LiveSession::kNoRecordingInPlayback);
         return;
     }
-    main_.clearLastingProblem();
+    session_.clearLastingProblem();
     const QDateTime now = platform().now();
     CreaDir(QStringLiteral("DATA"));
     const QString rel = dayfile::relativePath(now.date());
     if (!recorder_.start(workPath(rel), rel, now)) return failed();
-    main_.state.RECORDING = true;
+    session_.setRecording(true);
     Segnale().PosSeriale = 0;  // the first recorded sample opens a block
     startedAt_ = lastData_ = now;
     watch_.start(platform().tickCount());
@@ -63,27 +61,27 @@ void RecordingController::start() {
 
 void RecordingController::stop() {
     TimerRegistrazione->stop();
-    main_.state.RECORDING = false;
-    main_.clearMessage(mainfrm::kNoPlaybackWhileRecording);
+    session_.setRecording(false);
+    session_.clearMessage(LiveSession::kNoPlaybackWhileRecording);
     if (!recorder_.stop(platform().now())) return failed();
-    main_.status->hideRecording();
+    session_.hideRecordingStatus();
     show(QColor(), QStringLiteral("Registrazione chiusa: ") + recorder_.shownName());
 }
 
 void RecordingController::failed() {
     TimerRegistrazione->stop();
-    main_.state.RECORDING = false;
-    main_.status->hideRecording();
+    session_.setRecording(false);
+    session_.hideRecordingStatus();
     const QString why = recorder_.message();
     show(QColor(), why);
-    main_.LMSG->setText(why);
-    main_.reportLastingProblem(why);
+    session_.showMessage(why);
+    session_.reportLastingProblem(why);
 }
 
 void RecordingController::recordLine(const QString& line) {
     const bool first = !recorder_.firstBlockWritten();
     if (!recorder_.line(line)) return failed();
-    if (main_.serial->CMezzanotte->isChecked()) {
+    if (panel_->CMezzanotte->isChecked()) {
         // The local date decides: a daylight-saving change is not a new day,
         // and a clock set back over midnight does not reopen yesterday's file.
         const QDateTime now = platform().now();
@@ -114,13 +112,13 @@ void RecordingController::linkLost() {
 void RecordingController::shutdown() {
     TimerRegistrazione->stop();
     recorder_.abandon();
-    main_.state.RECORDING = false;
+    session_.setRecording(false);
 }
 
 void RecordingController::refresh() {
     showButton();
     const QFileInfo file(recorder_.path());
-    main_.status->showRecording(statustext::recording(recorder_.shownName(), startedAt_.secsTo(platform().now()),
+    session_.showRecordingStatus(statustext::recording(recorder_.shownName(), startedAt_.secsTo(platform().now()),
                                                       file.size(), platform().freeBytes(file.absolutePath())));
 }
 
@@ -147,7 +145,7 @@ void RecordingController::showButton() {
 
 // An invalid colour is the idle button face.
 void RecordingController::show(const QColor& colour, const QString& tip) {
-    QPushButton* b = main_.serial->Command10;
+    QPushButton* b = panel_->Command10;
     if (colour != shownColour_) {
         shownColour_ = colour;
         if (colour.isValid()) {

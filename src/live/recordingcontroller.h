@@ -9,24 +9,26 @@
 // until the next recording starts.
 #include "acquisition/recorder.h"
 #include "acquisition/datawatch.h"
+#include "session/livesession.h"
 
 #include <QColor>
 #include <QDateTime>
 #include <QObject>
 #include <QPalette>
 
-class mainfrm;
+class LiveSession;
+class SerialPanel;
 class QTimer;
 
-class RecordingController : public QObject {
+class RecordingController : public QObject, public LiveSession::Recording {
     Q_OBJECT
 public:
-    explicit RecordingController(mainfrm& main);
+    RecordingController(LiveSession& session, SerialPanel* panel);
 
     void Command10_Click();
 
-    void recordSample(int16_t value) { recorder_.sample(value); }
-    void recordLine(const QString& line);
+    void recordSample(int16_t value) override { recorder_.sample(value); }
+    void recordLine(const QString& line) override;
     // Hands what has arrived to the system (every receive tick).
     void flush();
     // The link to the board is lost: the button shows at once that no data arrives.
@@ -47,7 +49,8 @@ private:
     void showButton();
     void show(const QColor& colour, const QString& tip);
 
-    mainfrm& main_;
+    LiveSession& session_;
+    SerialPanel* panel_;
     Recorder recorder_;
     DataWatch watch_;
     QDateTime startedAt_;

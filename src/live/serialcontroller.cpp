@@ -1,15 +1,16 @@
 #include "live/serialcontroller.h"
 
 #include "acquisition/portnames.h"
-#include "app/appstate.h"
-#include "app/mainfrm.h"
+#include "session/appstate.h"
+#include "session/livesession.h"
 #include "base/numbers.h"
 #include "base/platform.h"
-#include "app/serialpanel.h"
-#include "app/settingsreport.h"
+#include "panels/serialpanel.h"
+#include "session/settingsreport.h"
 #include "base/syserror.h"
 #include "widgets/widgets.h"
 
+#include <QCheckBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -62,16 +63,22 @@ struct SettingsProbe {
 
 }  // namespace
 
-SerialController::SerialController(mainfrm& main)
-    : main_(main), recording_(main), settings_(main), station_(main, *this) {
-    SerialPanel* s = main_.serial;
+SerialController::SerialController(LiveSession& session, SerialPanel* panel, QTimer* receiveTimer)
+    : session_(session), panel_(panel), receiveTimer_(receiveTimer), recording_(session, panel), settings_(session),
+      station_(session, panel, *this) {
+    SerialPanel* s = panel_;
+    session_.setRecorder(&recording_);
     connect(s->cmdInitialize, &QPushButton::clicked, this, &SerialController::cmdInitialize_Click);
     connect(s->cmdClose, &QPushButton::clicked, this, &SerialController::cmdClose_Click);
     connect(s->Command8, &QPushButton::clicked, this, &SerialController::Command8_Click);
     connect(s->Command9, &QPushButton::clicked, this, &SerialController::Command9_Click);
     connect(s->Command11, &QPushButton::clicked, this, &SerialController::Command11_Click);
     connect(s->TOffset, &QLineEdit::textChanged, this, &SerialController::offsetEdited);
-    connect(main_.tmrReceive, &QTimer::timeout, this, &SerialController::tmrReceive_Timer);
+    connect(receiveTimer_, &QTimer::timeout, this, &SerialController::tmrReceive_Timer);
+    connect(s->C512, &QCheckBox::toggled, this, [this](bool on) { session_.setBlockSize(on ? 512 : 1024); });
+    // The sample buffer's automatic offset and measured rate, in the panel.
+    connect(&session_, &LiveSession::offsetSuggested, s->TOffset, &QLineEdit::setText);
+    connect(&session_, &LiveSession::sampleRateMeasured, s->LCampSec, &QLabel::setText);
     // After a hang-up the port reports a read error on every turn of the
     // event loop until it is closed.
     connect(&port_, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError e) {
@@ -98,8 +105,8 @@ SerialController::~SerialController() {
 }
 
 void SerialController::setIndicator(const QColor& colour, const QString& why) {
-    main_.serial->SCom->setFillColor(colour);
-    main_.serial->SCom->setToolTip(why);
+    panel_->SCom->setFillColor(colour);
+    panel_->SCom->setToolTip(why);
 }
 
 // ---- "APRI PORTA", "CHIUDI PORTA", automatic search, "Memorizza" ----
@@ -113,10 +120,10 @@ void SerialController::cmdInitialize_Click() {
     if (port_.isOpen()) closePort();
     device_.clear();
 
-    const QString name = main_.serial->TCOM->text();
+    const QString name = panel_->TCOM->text();
     const PortTarget target =
         resolvePortName(name, searchDevices_ ? *searchDevices_ : platform().serialDevices());
-    main_.serial->TCOM->setToolTip(target.ok() ? name.trimmed() + QStringLiteral(" = ") + target.device
+    panel_->TCOM->setToolTip(target.ok() ? name.trimmed() + QStringLiteral(" = ") + target.device
                                                : target.error);
     if (!target.ok()) return failOpen(target.error);
     if (const QString why = openDevice(target.device); !why.isEmpty()) return failOpen(why);
@@ -211,10 +218,10 @@ int SerialController::readArrived() {
 }
 
 void SerialController::connected() {
-    main_.tmrReceive->start();
+    receiveTimer_->start();
     setIndicator(kGreen, QStringLiteral("Porta aperta: ") + device_);
     // An earlier link problem no longer holds.
-    if (!linkMessage_.isEmpty() && main_.LMSG->text() == linkMessage_) main_.LMSG->clear();
+    if (!linkMessage_.isEmpty()) session_.clearMessage(linkMessage_);
     linkMessage_.clear();
     station_.opened(device_, uint64_t(ok_));
     platform().beep(770, 100);
@@ -238,16 +245,16 @@ void SerialController::failOpen(const QString& why) {
 
 void SerialController::showLinkProblem(const QString& text) {
     showLinkMessage(text);
-    main_.reportProblem(text);
+    session_.reportProblem(text);
 }
 
 void SerialController::showLinkMessage(const QString& text) {
     linkMessage_ = text;
-    main_.LMSG->setText(text);
+    session_.showMessage(text);
 }
 
 void SerialController::closePort() {
-    main_.tmrReceive->stop();
+    receiveTimer_->stop();
     closing_ = true;  // closing may report errors that are not a lost link
     stopReading();
     port_.close();
@@ -266,13 +273,13 @@ void SerialController::Command8_Click() {
     // same device throughout.
     searchDevices_ = platform().serialDevices();
     int n = 1;
-    main_.serial->TCOM->setText(QStringLiteral("COM1"));
+    panel_->TCOM->setText(QStringLiteral("COM1"));
     for (;;) {
         cmdInitialize_Click();
         if (!errorePorta_) break;
         errorePorta_ = false;
         ++n;
-        main_.serial->TCOM->setText(QStringLiteral("COM") + QString::number(n));
+        panel_->TCOM->setText(QStringLiteral("COM") + QString::number(n));
         if (n == 255) break;
     }
     searchDevices_.reset();
@@ -282,8 +289,8 @@ void SerialController::Command8_Click() {
 }
 
 void SerialController::Command9_Click() {
-    settings_.save(&main_, {{QStringLiteral("TCOM"), main_.serial->TCOM->text()},
-                            {QStringLiteral("Offset"), main_.serial->TOffset->text()}});
+    settings_.save(panel_->window(), {{QStringLiteral("TCOM"), panel_->TCOM->text()},
+                            {QStringLiteral("Offset"), panel_->TOffset->text()}});
 }
 
 void SerialController::linkLost() {
@@ -305,11 +312,12 @@ void SerialController::linkDown(const QDateTime& when) {
 
 void SerialController::offsetEdited(const QString& text) {
     const auto v = num::toDouble(text);
-    QLineEdit* box = main_.serial->TOffset;
+    QLineEdit* box = panel_->TOffset;
     const bool usable = v && *v >= kMinOffset && *v <= kMaxOffset;
     if (usable) {
         offset_ = *v;
         offsetText_ = text;
+        session_.useOffset(text);
     }
     // Decoding goes on with the last offset that was a number; the box is
     // red until it holds one again.
@@ -318,7 +326,7 @@ void SerialController::offsetEdited(const QString& text) {
     if (box->toolTip() != tip) box->setToolTip(tip);
 }
 
-void SerialController::Command11_Click() { main_.state.OFFSET_AUTOMATICO = true; }
+void SerialController::Command11_Click() { session_.state.OFFSET_AUTOMATICO = true; }
 
 // ---- Receive tick ----
 
@@ -337,7 +345,7 @@ void SerialController::tmrReceive_Timer() {
     // one is decoding: it is skipped, the bytes wait in the port's queue.
     if (inTick_ || !port_.isOpen()) return;
     inTick_ = true;
-    offsetEdited(main_.serial->TOffset->text());  // the locale may have changed
+    offsetEdited(panel_->TOffset->text());  // the locale may have changed
     bool decoded = false;
     // One read per tick takes what fits; once the link is lost, the bytes
     // already read are all decoded before the port closes.
@@ -357,7 +365,7 @@ void SerialController::tmrReceive_Timer() {
 }
 
 void SerialController::writeCounters() {
-    SerialPanel* s = main_.serial;
+    SerialPanel* s = panel_;
     const QString ok = QString::number(ok_);
     if (s->LOK->text() != ok) s->LOK->setText(ok);
     const QString nok = QString::number(nok_);

@@ -10,7 +10,7 @@
 #include "live/recordingcontroller.h"
 #include "live/stationlink.h"
 #include "acquisition/tickreader.h"
-#include "app/settingsreport.h"
+#include "session/settingsreport.h"
 
 #include <QColor>
 #include <QObject>
@@ -22,12 +22,13 @@
 
 class QSocketNotifier;
 class QTimer;
-class mainfrm;
+class LiveSession;
+class SerialPanel;
 
 class SerialController : public QObject {
     Q_OBJECT
 public:
-    explicit SerialController(mainfrm& main);
+    SerialController(LiveSession& session, SerialPanel* panel, QTimer* receiveTimer);
     ~SerialController() override;
 
     void cmdInitialize_Click();  // "APRI PORTA"
@@ -89,7 +90,9 @@ private:
     void writeCounters();
     void packet(int reading);
 
-    mainfrm& main_;
+    LiveSession& session_;
+    SerialPanel* panel_;
+    QTimer* receiveTimer_;
     QSerialPort port_;
     TickReader arrivals_;
     QTimer* drainTimer_;  // reads what has arrived between ticks

@@ -1,16 +1,13 @@
-#include "base/paths.h"
 #include "live/simulationcontroller.h"
 
-#include "app/canvaspanel.h"
-#include "app/generatorpanel.h"
-#include "app/mainfrm.h"
 #include "base/numbers.h"
+#include "base/paths.h"
 #include "base/platform.h"
-#include "app/serialpanel.h"
-#include "widgets/widgets.h"
-#include "widgets/canvaswidget.h"
-#include "simulation/signalimport.h"
 #include "live/spectrumcontroller.h"
+#include "panels/generatorpanel.h"
+#include "session/livesession.h"
+#include "simulation/signalimport.h"
+#include "widgets/widgets.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -21,9 +18,11 @@
 #include <algorithm>
 #include <cmath>
 
-SimulationController::SimulationController(mainfrm& main) : main_(main) {
-    GeneratorPanel* g = main_.generator;
-    connect(g->btn_generate, &QPushButton::clicked, this, [this] { main_.btn_generate_Click(); });
+SimulationController::SimulationController(LiveSession& session, GeneratorPanel* panel, SpectrumController& spectrum,
+                                           QTimer* autoTimer)
+    : session_(session), g_(panel), spectrum_(spectrum), autoTimer_(autoTimer) {
+    GeneratorPanel* g = g_;
+    connect(g->btn_generate, &QPushButton::clicked, this, &SimulationController::generate);
     connect(g->btn_clr, &QPushButton::clicked, this, &SimulationController::btn_clr_Click);
     connect(g->Command3, &QPushButton::clicked, this, &SimulationController::Command3_Click);
     connect(g->Command20, &QPushButton::clicked, this, &SimulationController::Command20_Click);
@@ -32,16 +31,13 @@ SimulationController::SimulationController(mainfrm& main) : main_(main) {
     connect(g->Command6, &QPushButton::clicked, this, &SimulationController::Command6_Click);
     connect(g->txtsamp, &QLineEdit::textChanged, this, &SimulationController::txtsamp_Change);
     connect(g->HVel, &QScrollBar::valueChanged, this, &SimulationController::updateTimerInterval);
-    connect(main_.TimerAuto, &QTimer::timeout, this, &SimulationController::TimerAuto_Timer);
-
-    // The waveform options and the serial frame share one place.
-    for (QRadioButton* o : {g->opt_sin, g->opt_cos, g->Opt_sqr})
-        connect(o, &QRadioButton::clicked, this, [this] { main_.serial->setVisible(false); });
-    connect(g->opt_impulse, &QRadioButton::clicked, this, [this] {
-        main_.serial->setVisible(false);
-        main_.generator->txt_impulsepos->setEnabled(true);
+    connect(autoTimer_, &QTimer::timeout, this, &SimulationController::TimerAuto_Timer);
+    connect(g->opt_impulse, &QRadioButton::clicked, this, [g] { g->txt_impulsepos->setEnabled(true); });
+    // The generator waits while the board or a replay fills the buffer.
+    connect(&session_, &LiveSession::liveChanged, this, [g](bool live) {
+        g->btn_generate->setEnabled(!live);
+        g->Command6->setEnabled(!live);
     });
-    connect(g->OptionSeriale, &QRadioButton::clicked, this, [this] { main_.serial->setVisible(true); });
 
     // A red box turns normal again as soon as it is edited.
     for (QLineEdit* e : {g->TAmpl, g->txtfreq, g->txtsamp, g->TPassoRumore, g->txt_impulsepos})
@@ -49,7 +45,7 @@ SimulationController::SimulationController(mainfrm& main) : main_(main) {
 }
 
 Waveform SimulationController::selectedWaveform() const {
-    const GeneratorPanel* g = main_.generator;
+    const GeneratorPanel* g = g_;
     if (g->opt_sin->isChecked()) return Waveform::Seno;
     if (g->opt_cos->isChecked()) return Waveform::Coseno;
     if (g->Opt_sqr->isChecked()) return Waveform::Quadra;
@@ -59,13 +55,13 @@ Waveform SimulationController::selectedWaveform() const {
 }
 
 GeneratorTexts SimulationController::texts() const {
-    const GeneratorPanel* g = main_.generator;
+    const GeneratorPanel* g = g_;
     return {g->TAmpl->text(), g->txtfreq->text(), g->txtsamp->text(), g->TPassoRumore->text(),
             g->txt_impulsepos->text()};
 }
 
 QLineEdit* SimulationController::box(GeneratorBox b) const {
-    GeneratorPanel* g = main_.generator;
+    GeneratorPanel* g = g_;
     switch (b) {
     case GeneratorBox::Amplitude: return g->TAmpl;
     case GeneratorBox::Frequency: return g->txtfreq;
@@ -80,10 +76,6 @@ void SimulationController::showBad(const CheckedComponent& c) {
     for (GeneratorBox b : c.read) markBadBox(box(b), std::find(c.bad.begin(), c.bad.end(), b) != c.bad.end());
 }
 
-void SimulationController::appendMessage(const QString& text) {
-    main_.LMSG->setText(main_.LMSG->text() + text);
-}
-
 std::optional<Component> SimulationController::checkedComponent() {
     const CheckedComponent c = checkComponent(selectedWaveform(), texts());
     showBad(c);
@@ -92,29 +84,50 @@ std::optional<Component> SimulationController::checkedComponent() {
 
 void SimulationController::addToSignal(const Component& c) {
     addComponent(Segnale(), c);
-    appendMessage(c.message);
+    session_.appendMessage(c.message);
+}
+
+void SimulationController::generate() {
+    if (!session_.state.STATOPlayBack) {
+        // A generator option whose boxes are not usable does nothing (they turn red).
+        std::optional<Component> component;
+        if (!g_->OptionSeriale->isChecked()) {
+            component = checkedComponent();
+            if (!component) return;
+        }
+        spectrum_.allowTransform();
+        if (const auto rate = num::toDouble(g_->txtsamp->text()))
+            if (const auto r16 = num::toInt16(*rate)) Segnale().setSamplingRate(*r16);
+        if (component) {
+            addToSignal(*component);
+        } else {
+            Segnale().setAmplitude(1.0);
+            session_.showMessage(LiveSession::kSerialData);
+        }
+    }
+    spectrum_.redrawSignal();
 }
 
 void SimulationController::btn_clr_Click() {
-    main_.canvases->ipplot->canvas().clear();
-    main_.drawZeroLine();
+    spectrum_.clearSignalCanvas();
     Segnale().Clear();
-    main_.spectrum->Command5_Click();
-    main_.LMSG->setText(QString());
-    main_.generator->btn_generate->setEnabled(true);
-    main_.canvases->Command4->setEnabled(true);
-    main_.generator->Command6->setEnabled(true);
+    spectrum_.Command5_Click();
+    session_.showMessage(QString());
+    session_.setLive(false);
+    g_->btn_generate->setEnabled(true);
+    g_->Command6->setEnabled(true);
+    spectrum_.allowTransform();
     // With "Genera" enabled the spectrum and the meters are drawn in gray.
-    main_.spectrum->Visualizza();
+    spectrum_.Visualizza();
 }
 
 void SimulationController::Command3_Click() {
     const int f = std::clamp(int(num::Int(100.0 * platform().uniform())) + 1, 1, 100);
-    main_.generator->txtfreq->setText(QString::number(f));
+    g_->txtfreq->setText(QString::number(f));
 }
 
 void SimulationController::stepAmplitude(double delta) {
-    QLineEdit* a = main_.generator->TAmpl;
+    QLineEdit* a = g_->TAmpl;
     const auto v = num::toDouble(a->text());
     markBadBox(a, !v);
     if (v) a->setText(num::format(*v + delta, QStringLiteral("0.0")));
@@ -124,20 +137,20 @@ void SimulationController::Command20_Click() { stepAmplitude(1.0); }
 void SimulationController::Command21_Click() { stepAmplitude(-1.0); }
 
 void SimulationController::txtsamp_Change() {
-    if (const auto v = num::toDouble(main_.generator->txtsamp->text()))
-        main_.generator->Label4->setText(QStringLiteral("Max ") + num::toText(num::Int(*v / 3.0)));
+    if (const auto v = num::toDouble(g_->txtsamp->text()))
+        g_->Label4->setText(QStringLiteral("Max ") + num::toText(num::Int(*v / 3.0)));
 }
 
 void SimulationController::updateTimerInterval() {
-    main_.TimerAuto->setInterval(1000 - main_.generator->HVel->value());
+    autoTimer_->setInterval(1000 - g_->HVel->value());
 }
 
 void SimulationController::Command7_Click() {
     SimulazioneAutomatica = !SimulazioneAutomatica;
     updateTimerInterval();
-    if (SimulazioneAutomatica) main_.TimerAuto->start();
-    else main_.TimerAuto->stop();
-    main_.generator->Command7->setText(SimulazioneAutomatica ? QStringLiteral("Ferma")
+    if (SimulazioneAutomatica) autoTimer_->start();
+    else autoTimer_->stop();
+    g_->Command7->setText(SimulazioneAutomatica ? QStringLiteral("Ferma")
                                                              : QStringLiteral("Automatico"));
 }
 
@@ -150,15 +163,15 @@ void SimulationController::TimerAuto_Timer() {
     if (selectedWaveform() != Waveform::Rumore) {
         for (int n = 0; n < 3; ++n) {
             Command3_Click();
-            main_.btn_generate_Click();
+            generate();
         }
     } else {
         const CheckedComponent sine = checkUnitSine(texts());
         showBad(sine);
         if (sine.component) addToSignal(*sine.component);
-        main_.btn_generate_Click();
+        generate();
     }
-    main_.Command4_Click();
+    spectrum_.Command4_Click();
     inStep_ = false;
 }
 
@@ -166,10 +179,10 @@ void SimulationController::Command6_Click() {
     const ImportResult r = importSamples(workPath(QStringLiteral("inp.txt")), Segnale());
     if (!r.ok) {
         const QString text = QStringLiteral("File inp.txt non presente!");
-        platform().message(&main_, Platform::Icon::Critical, text, text);
+        platform().message(g_->window(), Platform::Icon::Critical, text, text);
         return;
     }
-    main_.redrawSignal();
-    main_.canvases->Command4->setEnabled(true);
-    appendMessage(QStringLiteral(" INP.TXT ;"));
+    spectrum_.redrawSignal();
+    spectrum_.allowTransform();
+    session_.appendMessage(QStringLiteral(" INP.TXT ;"));
 }

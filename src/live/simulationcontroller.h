@@ -1,18 +1,26 @@
 #pragma once
-// Test-signal generation, automatic simulation and signal import of the
-// main window. The checks and the arithmetic live in generatorinput.h and
-// signalimport.h; this controller only reads and writes the controls.
+// Test-signal generation, automatic simulation and signal import: the
+// controller of the generator panel. The checks and the arithmetic live in
+// generatorinput.h and signalimport.h; this controller reads and writes the
+// panel, and runs the spectrum cycle through the spectrum controller.
 #include "simulation/generatorinput.h"
 
 #include <QObject>
 
-class mainfrm;
+class GeneratorPanel;
+class LiveSession;
 class QLineEdit;
+class QTimer;
+class SpectrumController;
 
 class SimulationController : public QObject {
     Q_OBJECT
 public:
-    explicit SimulationController(mainfrm& main);
+    SimulationController(LiveSession& session, GeneratorPanel* panel, SpectrumController& spectrum, QTimer* autoTimer);
+
+    // "Genera": adds the panel's waveform to the buffer (none with the serial
+    // option) and draws the signal; nothing while a replay runs.
+    void generate();
 
     // True while the automatic simulation runs.
     bool SimulazioneAutomatica = false;
@@ -39,11 +47,13 @@ private:
     GeneratorTexts texts() const;
     QLineEdit* box(GeneratorBox b) const;
     void showBad(const CheckedComponent& c);
-    void appendMessage(const QString& text);
     void stepAmplitude(double delta);
     void txtsamp_Change();
     void updateTimerInterval();
 
-    mainfrm& main_;
+    LiveSession& session_;
+    GeneratorPanel* g_;
+    SpectrumController& spectrum_;
+    QTimer* autoTimer_;
     bool inStep_ = false;
 };

@@ -1,20 +1,16 @@
 #include "live/spectrumcontroller.h"
 
-#include "app/canvaspanel.h"
-#include "app/generatorpanel.h"
-#include "app/mainfrm.h"
 #include "base/numbers.h"
-#include "app/playbackpanel.h"
-#include "app/serialpanel.h"
-#include "app/transformpanel.h"
-#include "widgets/canvaswidget.h"
-#include "live/metercontroller.h"
+#include "base/platform.h"
+#include "panels/canvaspanel.h"
+#include "panels/transformpanel.h"
+#include "session/livesession.h"
 #include "signal/samplebuffer.h"
 #include "signal/spectrumstore.h"
 #include "spectrum/fft.h"
 #include "spectrum/readout.h"
 #include "spectrum/spectrumplot.h"
-#include "live/waterfallcontroller.h"
+#include "widgets/canvaswidget.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -29,8 +25,10 @@
 #include <algorithm>
 #include <chrono>
 
-SpectrumController::SpectrumController(mainfrm& main) : main_(main) {
-    CanvasPanel* cp = main_.canvases;
+SpectrumController::SpectrumController(LiveSession& session, CanvasPanel* canvases, TransformPanel* transform,
+                                       QTimer* infoTimer)
+    : session_(session), cp_(canvases), tp_(transform), infoTimer_(infoTimer) {
+    CanvasPanel* cp = cp_;
     // Read-out box, at the box's own font: a column just wide enough for
     // the frequency, the rest for the value.
     {
@@ -48,22 +46,23 @@ SpectrumController::SpectrumController(mainfrm& main) : main_(main) {
     connect(cp->Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(cp->CAssi, &QCheckBox::clicked, this, [this] { Visualizza(); });
     connect(cp->CSoloP, &QCheckBox::clicked, this, [this] { Visualizza(); });
-    connect(cp->CAutoScale, &QRadioButton::clicked, this, [this] { CAutoScale_Click(); });
+    connect(cp->CAutoScale, &QRadioButton::clicked, this, [this] { redrawSignal(); });
     connect(cp->cSoloPunti, &QCheckBox::clicked, this, [this] { cSoloPunti_Click(); });
     connect(cp->output, &CanvasWidget::pressed, this,
             [this](QPointF p, Qt::MouseButton) { output_MouseDown(p); });
-    connect(main_.transform->Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
-    connect(main_.serial->C512, &QCheckBox::clicked, this, [this] { C512_Click(); });
-    connect(main_.TimerVisInfo, &QTimer::timeout, this, [this] { TimerVisInfo_Timer(); });
+    connect(tp_->Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
+    connect(infoTimer_, &QTimer::timeout, this, [this] { TimerVisInfo_Timer(); });
+    connect(cp->ipplot, &CanvasWidget::resized, this, &SpectrumController::redrawSignal);
+    connect(cp->output, &CanvasWidget::resized, this, &SpectrumController::redrawSpectrum);
+    connect(&session_, &LiveSession::blockSizeChanged, this, &SpectrumController::useBlockSize);
 }
 
 void SpectrumController::Command4_Click() {
-    CanvasPanel* cp = main_.canvases;
-    TransformPanel* tp = main_.transform;
+    CanvasPanel* cp = cp_;
+    TransformPanel* tp = tp_;
     const FunctionGenerator::BlockScope scope(Segnale());
-    main_.generator->btn_generate->setEnabled(false);
+    session_.setLive(true);
     cp->Command4->setEnabled(false);
-    main_.generator->Command6->setEnabled(false);
     tp->Label5->show();
     // The one point of the cycle where pending events run, so the disabled
     // buttons and the notice appear. No user input runs here: a click waits
@@ -82,7 +81,7 @@ void SpectrumController::Command4_Click() {
         for (int i = 0; i < SpectrumStore::kBins; ++i) {
             const double p = RealeFFT[size_t(i)] * RealeFFT[size_t(i)] +
                              ImmaginariaFFT[size_t(i)] * ImmaginariaFFT[size_t(i)];
-            spectrum.set(i, main_.meters->Filtra(i, p));
+            spectrum.set(i, session_.filters.Filtra(i, p));
         }
     }
 
@@ -103,7 +102,7 @@ void SpectrumController::Command4_Click() {
     }
 
     Visualizza();
-    main_.cascata->blockAnalysed();
+    session_.blockDone(platform().now().toMSecsSinceEpoch());
     tp->Label5->hide();
 }
 
@@ -113,12 +112,12 @@ void SpectrumController::fft() {
     ::fft::transform(RealeFFT, ImmaginariaFFT, kLength);
     const Clock::time_point c1 = Clock::now();
     const auto us = std::chrono::duration_cast<std::chrono::microseconds>(c1 - c0).count();
-    main_.canvases->LElaborazione->setText(QString::number(us) + QStringLiteral("uS"));
+    cp_->LElaborazione->setText(QString::number(us) + QStringLiteral("uS"));
 }
 
 void SpectrumController::Visualizza() {
     drawSpectrum();
-    main_.meters->update();
+    emit spectrumShown();
 }
 
 void SpectrumController::redrawSpectrum() {
@@ -128,23 +127,23 @@ void SpectrumController::redrawSpectrum() {
 
 void SpectrumController::drawSpectrum() {
     spectrumShown_ = true;
-    CanvasPanel* cp = main_.canvases;
+    CanvasPanel* cp = cp_;
     SpectrumPlot::Options o;
-    o.live = !main_.generator->btn_generate->isEnabled();
+    o.live = session_.live();
     o.axes = cp->CAssi->isChecked();
     o.stems = cp->CSoloP->isChecked();
     o.autoscale = cp->CAutoscaleFFT->isChecked();
     o.maxValueText = cp->TMaxValueFFT->text();
     o.twips = twipsPerPixel();
-    const SpectrumPlot::Result r = SpectrumPlot::draw(cp->output->canvas(), Spettro(), o, main_.state.maxvaluefft);
+    const SpectrumPlot::Result r = SpectrumPlot::draw(cp->output->canvas(), Spettro(), o, session_.state.maxvaluefft);
     if (r.maxValueText) cp->TMaxValueFFT->setText(*r.maxValueText);
 }
 
-void SpectrumController::DisegnaAssi() { SpectrumPlot::drawGrid(main_.canvases->output->canvas()); }
+void SpectrumController::DisegnaAssi() { SpectrumPlot::drawGrid(cp_->output->canvas()); }
 
 void SpectrumController::Command1_Click() {
     spectrumShown_ = false;
-    SpectrumPlot::erase(main_.canvases->output->canvas(), main_.canvases->CAssi->isChecked());
+    SpectrumPlot::erase(cp_->output->canvas(), cp_->CAssi->isChecked());
 }
 
 void SpectrumController::Command5_Click() {
@@ -153,11 +152,11 @@ void SpectrumController::Command5_Click() {
 }
 
 void SpectrumController::DisegnaSegnale() {
-    CanvasPanel* cp = main_.canvases;
+    CanvasPanel* cp = cp_;
     SignalPlot::Inputs in;
     in.autoscale = cp->CAutoScale->isChecked();
     in.referenceText = cp->TMaxValueRif->text();
-    in.offsetText = main_.state.STATOPlayBack ? main_.playback->LOffset->text() : main_.serial->TOffset->text();
+    in.offsetText = session_.offsetInForce();
     in.twips = twipsPerPixel();
     std::array<double, SignalPlot::kValues> samples;
     for (int i = 0; i < SignalPlot::kValues; ++i) samples[size_t(i)] = Segnale().Samples(i);
@@ -168,25 +167,35 @@ void SpectrumController::DisegnaSegnale() {
     cp->LMinValueData->setText(c.minData);
 }
 
-void SpectrumController::CAutoScale_Click() { main_.redrawSignal(); }
+void SpectrumController::redrawSignal() {
+    cp_->ipplot->canvas().clear();
+    DisegnaSegnale();
+}
+
+void SpectrumController::drawZeroLine() { SignalPlot::drawZeroLine(cp_->ipplot->canvas(), twipsPerPixel()); }
+
+void SpectrumController::clearSignalCanvas() {
+    cp_->ipplot->canvas().clear();
+    drawZeroLine();
+}
+
+void SpectrumController::allowTransform() { cp_->Command4->setEnabled(true); }
 
 void SpectrumController::cSoloPunti_Click() {
-    plot_.SoloPunti = main_.canvases->cSoloPunti->isChecked();
-    main_.redrawSignal();
+    plot_.SoloPunti = cp_->cSoloPunti->isChecked();
+    redrawSignal();
 }
 
-void SpectrumController::C512_Click() {
-    // The transform stays 1024 points long; only the block length changes.
-    Segnale().setNsamples(main_.serial->C512->isChecked() ? 512 : 1024);
-}
+// The transform stays 1024 points long; only the block length changes.
+void SpectrumController::useBlockSize(int n) { Segnale().setNsamples(n); }
 
 void SpectrumController::output_MouseDown(QPointF position) {
-    CanvasPanel* cp = main_.canvases;
+    CanvasPanel* cp = cp_;
     const ReadOut r = readOutAt(position, SpettroValori);
     cp->PInfo->move(cp->output->canvas().toPixel(r.topLeft).toPoint());
     // Three seconds from this press.
-    main_.TimerVisInfo->stop();
-    main_.TimerVisInfo->start();
+    infoTimer_->stop();
+    infoTimer_->start();
     cp->PInfo->show();
     cp->PInfo->raise();
     cp->LFrq->setText(r.frequency);
@@ -200,6 +209,6 @@ void SpectrumController::output_MouseDown(QPointF position) {
 }
 
 void SpectrumController::TimerVisInfo_Timer() {
-    main_.canvases->PInfo->hide();
-    main_.TimerVisInfo->stop();
+    cp_->PInfo->hide();
+    infoTimer_->stop();
 }

@@ -1,15 +1,19 @@
 #pragma once
-// Spectrum cycle, spectrum display, signal plot and spectrum read-out of the
-// main window. The arithmetic and drawing live in SpectrumPlot, SignalPlot,
-// readOutAt and fft::transform; this class moves texts and states between
-// them and the controls.
+// Spectrum cycle, spectrum display, signal plot and spectrum read-out: the
+// controller of the canvas and transform panels. The arithmetic and drawing
+// live in SpectrumPlot, SignalPlot, readOutAt and fft::transform; this class
+// moves texts between them and its panels, and tells the live session what
+// the cycle did (the block is live, the block was analysed).
 #include "spectrum/signalplot.h"
 
 #include <QObject>
 #include <QPointF>
 #include <array>
 
-class mainfrm;
+class CanvasPanel;
+class LiveSession;
+class QTimer;
+class TransformPanel;
 
 class SpectrumController : public QObject {
     Q_OBJECT
@@ -17,10 +21,10 @@ public:
     static constexpr int kLength = 1024;   // transform length
     static constexpr int kEntries = 1025;  // entries 0..1024 of every array
 
-    explicit SpectrumController(mainfrm& main);
+    SpectrumController(LiveSession& session, CanvasPanel* canvases, TransformPanel* transform, QTimer* infoTimer);
 
     void Command4_Click();  // "FFT ELABORA!" cycle
-    void Visualizza();      // redraw the current spectrum, then the meters
+    void Visualizza();      // redraw the current spectrum, then (signal) the meters
     // The spectrum canvas drawn again as it was (after a resize), meters untouched.
     void redrawSpectrum();
     void DisegnaAssi();     // grid of the spectrum canvas
@@ -30,8 +34,16 @@ public:
     // Transforms entries 0..1023 in place and shows the time it took.
     void fft();
 
-    void C512_Click();
-    void CAutoScale_Click();
+    // The signal canvas cleared and drawn again.
+    void redrawSignal();
+    // Red zero line of the signal canvas.
+    void drawZeroLine();
+    // The signal canvas empty but for its zero line.
+    void clearSignalCanvas();
+    // "FFT ELABORA!" can be pressed again.
+    void allowTransform();
+    // The block length follows the session's ("512").
+    void useBlockSize(int n);
     void cSoloPunti_Click();
     void output_MouseDown(QPointF position);
     void TimerVisInfo_Timer();
@@ -43,10 +55,17 @@ public:
 
     const SignalPlot& signalPlot() const { return plot_; }
 
+signals:
+    // The spectrum was drawn: the meters follow.
+    void spectrumShown();
+
 private:
     void drawSpectrum();
 
-    mainfrm& main_;
+    LiveSession& session_;
+    CanvasPanel* cp_;
+    TransformPanel* tp_;
+    QTimer* infoTimer_;
     SignalPlot plot_;
     bool spectrumShown_ = false;  // else the canvas holds the grid at most
 };

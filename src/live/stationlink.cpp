@@ -1,12 +1,11 @@
 #include "live/stationlink.h"
 
 #include "live/serialcontroller.h"
-#include "app/mainfrm.h"
+#include "session/livesession.h"
 #include "base/numbers.h"
 #include "base/platform.h"
-#include "app/serialpanel.h"
+#include "panels/serialpanel.h"
 #include "base/settings.h"
-#include "app/statuspanel.h"
 
 #include <QCheckBox>
 #include <QTimer>
@@ -36,19 +35,20 @@ QString linkLostText(const QString& device, const QDateTime& when) {
     return QStringLiteral("Collegamento con ") + device + QStringLiteral(" interrotto ") + whenText(when);
 }
 
-StationLink::StationLink(mainfrm& main, SerialController& link) : main_(main), link_(link), settings_(main) {
+StationLink::StationLink(LiveSession& session, SerialPanel* panel, SerialController& link)
+    : session_(session), panel_(panel), link_(link), settings_(session) {
     TimerRiconnessione = new QTimer(this);
     TimerRiconnessione->setObjectName(QStringLiteral("TimerRiconnessione"));
     TimerRiconnessione->setInterval(kRetryMs);
     connect(TimerRiconnessione, &QTimer::timeout, this, &StationLink::attempt);
 
     // Read before the boxes are wired, so loading them stores nothing.
-    SerialPanel* s = main_.serial;
+    SerialPanel* s = panel_;
     s->CRiconnetti->setChecked(storedFlag(QStringLiteral("Riconnetti"), true));
     s->CMezzanotte->setChecked(storedFlag(QStringLiteral("NuovoFileMezzanotte"), false));
     connect(s->CRiconnetti, &QCheckBox::toggled, this, &StationLink::reconnectToggled);
     connect(s->CMezzanotte, &QCheckBox::toggled, this, [this](bool on) {
-        settings_.save(&main_,
+        settings_.save(panel_->window(),
                        {{QStringLiteral("NuovoFileMezzanotte"), on ? QStringLiteral("1") : QStringLiteral("0")}});
     });
 }
@@ -63,20 +63,20 @@ void StationLink::opened(const QString& path, uint64_t validPackets) {
     data_.start(platform().tickCount(), validPackets);
     lastData_ = platform().now();
     silent_ = false;
-    main_.status->hideLink();
+    session_.showLinkStatus(QString());
 }
 
 void StationLink::stop() {
     TimerRiconnessione->stop();
     attempts_ = 0;
     silent_ = false;
-    main_.status->hideLink();
+    session_.showLinkStatus(QString());
 }
 
 bool StationLink::lost(const QString& path, const QDateTime& when) {
     silent_ = false;
-    if (!main_.serial->CRiconnetti->isChecked()) {
-        main_.status->hideLink();
+    if (!panel_->CRiconnetti->isChecked()) {
+        session_.showLinkStatus(QString());
         return false;
     }
     path_ = path;
@@ -99,14 +99,14 @@ void StationLink::attempt() {
     const int tries = attempts_;
     QString why;
     if (!link_.reopen(target, why)) return showRetrying(why);
-    main_.reportProblem(QStringLiteral("Collegamento con ") + target + QStringLiteral(" ripristinato ") +
+    session_.reportProblem(QStringLiteral("Collegamento con ") + target + QStringLiteral(" ripristinato ") +
                         whenText(platform().now()) + QStringLiteral(" dopo ") + QString::number(tries) +
                         (tries == 1 ? QStringLiteral(" tentativo") : QStringLiteral(" tentativi")) +
                         QStringLiteral(" (interrotto ") + lostAt + u')');
 }
 
 void StationLink::reconnectToggled(bool on) {
-    settings_.save(&main_, {{QStringLiteral("Riconnetti"), on ? QStringLiteral("1") : QStringLiteral("0")}});
+    settings_.save(panel_->window(), {{QStringLiteral("Riconnetti"), on ? QStringLiteral("1") : QStringLiteral("0")}});
     // Off while retrying: the link is down, as without reconnecting.
     if (!on && retrying()) {
         stop();
@@ -117,7 +117,7 @@ void StationLink::reconnectToggled(bool on) {
 void StationLink::showRetrying(const QString& lastFailure) {
     const QString status = QStringLiteral("Riconnessione in corso… tentativi: ") + QString::number(attempts_) +
                            QStringLiteral("; ") + linkLostText(path_, lostAt_);
-    main_.status->showLink(status);
+    session_.showLinkStatus(status);
     QString tip = linkLostText(path_, lostAt_) + QStringLiteral(". Nuovo tentativo ogni ") +
                   QString::number(kRetryMs / 1000) + QStringLiteral(" s");
     if (identity_)
@@ -137,12 +137,12 @@ void StationLink::showSilent(bool silent) {
     silent_ = silent;
     const QString open = QStringLiteral("Porta aperta: ") + link_.device();
     if (!silent) {
-        main_.status->hideLink();
+        session_.showLinkStatus(QString());
         link_.setIndicator(kGreen, open);
         return;
     }
     const QString text =
         QStringLiteral("Nessun dato valido dalla scheda dalle ") + sinceText(lastData_, platform().now());
-    main_.status->showLink(text);
+    session_.showLinkStatus(text);
     link_.setIndicator(kAmber, open + QStringLiteral(" - ") + text);
 }

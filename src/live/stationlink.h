@@ -8,14 +8,15 @@
 // frame are kept in the settings store.
 #include "acquisition/datawatch.h"
 #include "acquisition/devicematch.h"
-#include "app/settingsreport.h"
+#include "session/settingsreport.h"
 
 #include <QDateTime>
 #include <QObject>
 #include <QString>
 #include <optional>
 
-class mainfrm;
+class LiveSession;
+class SerialPanel;
 class SerialController;
 class QTimer;
 
@@ -28,7 +29,7 @@ public:
     static constexpr int kRetryMs = 2000;
     static constexpr uint32_t kSilentMs = 5000;
 
-    StationLink(mainfrm& main, SerialController& link);
+    StationLink(LiveSession& session, SerialPanel* panel, SerialController& link);
 
     QTimer* TimerRiconnessione;  // one attempt per timeout while retrying
 
@@ -53,7 +54,8 @@ private:
     void showRetrying(const QString& lastFailure);
     void showSilent(bool silent);
 
-    mainfrm& main_;
+    LiveSession& session_;
+    SerialPanel* panel_;
     SerialController& link_;
     SettingsReport settings_;
     QString path_;  // the device last opened

@@ -1,6 +1,6 @@
 #include "livewindows/formampl.h"
 
-#include "app/mainfrm.h"
+#include "session/livesession.h"
 #include "base/platform.h"
 #include "widgets/widgets.h"
 #include "meters/gains.h"
@@ -11,7 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-FormAmpl::FormAmpl(mainfrm& main, QWidget* parent) : QWidget(parent), main_(main), settings_(main) {
+FormAmpl::FormAmpl(LiveSession& session, QWidget* parent) : QWidget(parent), session_(session), settings_(session) {
     setObjectName(QStringLiteral("FormAmpl"));
     setWindowTitle(QStringLiteral("Parametri Amplificatore"));
 
@@ -34,8 +34,8 @@ FormAmpl::FormAmpl(mainfrm& main, QWidget* parent) : QWidget(parent), main_(main
     connect(Command1, &QPushButton::clicked, this, &FormAmpl::Command1_Click);
 
     // The gains in force, not the last typed texts.
-    TAmpl->setText(gains::toText(main_.state.Amplificatore));
-    TPreAmpl->setText(gains::toText(main_.state.PreAmplificatore));
+    TAmpl->setText(gains::toText(session_.state.Amplificatore));
+    TPreAmpl->setText(gains::toText(session_.state.PreAmplificatore));
 }
 
 void FormAmpl::Command1_Click() {
@@ -44,6 +44,6 @@ void FormAmpl::Command1_Click() {
                               QStringLiteral("I nuovi guadagni sono comunque in uso, ma non sono memorizzati: "
                                              "al prossimo avvio tornano i valori precedenti."));
     };
-    if (const auto refused = gains::store(TPreAmpl->text(), TAmpl->text(), main_.state, save))
+    if (const auto refused = gains::store(TPreAmpl->text(), TAmpl->text(), session_.state, save))
         platform().message(this, Platform::Icon::Warning, QStringLiteral("Parametri Amplificatore"), *refused);
 }

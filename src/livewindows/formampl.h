@@ -1,11 +1,11 @@
 #pragma once
 // "Parametri Amplificatore": the pre-amplifier and amplifier gains that
 // every sample read is divided by.
-#include "app/settingsreport.h"
+#include "session/settingsreport.h"
 
 #include <QWidget>
 
-class mainfrm;
+class LiveSession;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -14,7 +14,7 @@ class QPushButton;
 class FormAmpl : public QWidget {
     Q_OBJECT
 public:
-    explicit FormAmpl(mainfrm& main, QWidget* parent = nullptr);
+    explicit FormAmpl(LiveSession& session, QWidget* parent = nullptr);
 
     QGroupBox* Frame1;  // "Valori"
     QLabel* Label1;
@@ -26,6 +26,6 @@ public:
     void Command1_Click();
 
 private:
-    mainfrm& main_;
+    LiveSession& session_;
     SettingsReport settings_;
 };

@@ -1,10 +1,11 @@
 #include "livewindows/formcascata.h"
 
-#include "app/mainfrm.h"
+#include "base/platform.h"
+
+#include "session/livesession.h"
 #include "base/numbers.h"
 #include "base/settings.h"
 #include "widgets/widgets.h"
-#include "live/waterfallcontroller.h"
 #include "waterfall/waterfallscale.h"
 #include "livewindows/waterfallview.h"
 
@@ -28,8 +29,8 @@ void setText(QLineEdit* box, const QString& text) {
 }
 }  // namespace
 
-FormCascata::FormCascata(mainfrm& main, QWidget* parent)
-    : QWidget(parent), main_(main), settings_(main, SettingsReport::Boxes::Once) {
+FormCascata::FormCascata(LiveSession& session, QWidget* parent)
+    : QWidget(parent), session_(session), settings_(session, SettingsReport::Boxes::Once) {
     setObjectName(QStringLiteral("FormCascata"));
     setWindowTitle(QStringLiteral("Cascata: spettro e bande nel tempo"));
 
@@ -83,12 +84,13 @@ FormCascata::FormCascata(mainfrm& main, QWidget* parent)
     connect(TDbMax, &QLineEdit::textEdited, this, &FormCascata::TDbLimit_Change);
     connect(PCascata, &WaterfallView::pressed, this, &FormCascata::PCascata_MouseDown);
     connect(TimerCascata, &QTimer::timeout, this, &FormCascata::TimerCascata_Timer);
+    connect(&session_, &LiveSession::blockAnalysed, this, &FormCascata::blockAdded);
     TimerCascata->start();
     resize(sizeHint());
 }
 
 const WaterfallRing& FormCascata::ring() const {
-    return main_.cascata->history().ring(CIntervallo->currentIndex());
+    return session_.waterfall.ring(CIntervallo->currentIndex());
 }
 
 void FormCascata::applyLimits() {
@@ -105,7 +107,7 @@ void FormCascata::applyLimits() {
     markBadBox(TDbMax, l.badHigh);
     WaterfallPicture& picture = PCascata->picture();
     picture.setScale(l.scale);
-    picture.setHzPerBin(main_.cascata->hzPerBin());
+    picture.setHzPerBin(session_.hzPerBin());
 }
 
 void FormCascata::blockAdded() {
@@ -150,10 +152,10 @@ void FormCascata::TDbLimit_Change() {
 
 void FormCascata::PCascata_MouseDown(QPoint position) {
     if (const auto cell = PCascata->picture().cellAt(position))
-        LValore->setText(waterfall::readOut(ring(), cell->slice, cell->bin, main_.cascata->hzPerBin()));
+        LValore->setText(waterfall::readOut(ring(), cell->slice, cell->bin, session_.hzPerBin()));
 }
 
 void FormCascata::TimerCascata_Timer() {
-    main_.cascata->idle();
+    session_.waterfall.idle(platform().now().toMSecsSinceEpoch());
     blockAdded();
 }

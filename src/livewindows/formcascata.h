@@ -1,14 +1,14 @@
 #pragma once
 // "Cascata": the live waterfall of the block cycle's filtered spectrum with
 // the band chart beside it, over 10 min, 1 h, 6 h or 24 h. It only shows
-// the history the main window keeps (CascataController), so closing and
+// the history the live session keeps, so closing and
 // opening it again loses nothing; the span and the limits live in the
 // settings store.
-#include "app/settingsreport.h"
+#include "session/settingsreport.h"
 
 #include <QWidget>
 
-class mainfrm;
+class LiveSession;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -20,7 +20,7 @@ class WaterfallView;
 class FormCascata : public QWidget {
     Q_OBJECT
 public:
-    explicit FormCascata(mainfrm& main, QWidget* parent = nullptr);
+    explicit FormCascata(LiveSession& session, QWidget* parent = nullptr);
 
     QComboBox* CIntervallo;         // the span
     QCheckBox* CLimitiAutomatici;   // "Limiti automatici"
@@ -43,7 +43,7 @@ public:
 private:
     void applyLimits();
 
-    mainfrm& main_;
+    LiveSession& session_;
     SettingsReport settings_;
     QString typedLow_, typedHigh_;  // the fixed limits as last typed
 };

@@ -1,8 +1,8 @@
 #include "livewindows/formfiltri.h"
 
-#include "app/mainfrm.h"
+#include "session/livesession.h"
 #include "widgets/widgets.h"
-#include "live/metercontroller.h"
+#include "meters/filterstore.h"
 #include "canvas/twipgeometry.h"
 
 #include <QCheckBox>
@@ -11,7 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-FormFiltri::FormFiltri(mainfrm& main, QWidget* parent) : QWidget(parent), main_(main) {
+FormFiltri::FormFiltri(LiveSession& session, QWidget* parent) : QWidget(parent), session_(session) {
     setObjectName(QStringLiteral("FormFiltri"));
     setWindowTitle(QStringLiteral("Filtri Elimina Banda"));
 
@@ -47,8 +47,14 @@ FormFiltri::FormFiltri(mainfrm& main, QWidget* parent) : QWidget(parent), main_(
     Command1->setGeometry(twipRect(120, 3660, 5400, 450));
     setFixedSize(twipSize(5640, 4230));
 
-    connect(Command1, &QPushButton::clicked, this, &FormFiltri::Command1_Click);
-    main_.meters->InitFiltri(*this);
+    connect(Command1, &QPushButton::clicked, this, &FormFiltri::applyRequested);
+    InitFiltri();
+}
+
+void FormFiltri::InitFiltri() {
+    session_.filters.resetPass();
+    const std::vector<FilterRow> rows = filterstore::restore();
+    for (size_t r = 0; r < rows.size(); ++r) setRow(int(r), rows[r]);
 }
 
 FilterTable::Rows FormFiltri::rows() const {
@@ -80,4 +86,3 @@ void FormFiltri::showResult(const FilterTable::Result& result) {
     }
 }
 
-void FormFiltri::Command1_Click() { main_.meters->Applica(*this); }

@@ -6,7 +6,7 @@
 #include <QWidget>
 #include <array>
 
-class mainfrm;
+class LiveSession;
 class QCheckBox;
 class QGroupBox;
 class QLabel;
@@ -16,7 +16,7 @@ class QPushButton;
 class FormFiltri : public QWidget {
     Q_OBJECT
 public:
-    explicit FormFiltri(mainfrm& main, QWidget* parent = nullptr);
+    explicit FormFiltri(LiveSession& session, QWidget* parent = nullptr);
 
     QGroupBox* Frame1;
     QLabel* Label1;  // "Dalla  frequenza"
@@ -33,8 +33,14 @@ public:
     // Boxes of enabled rows that could not be applied turn red; the rest normal.
     void showResult(const FilterTable::Result& result);
 
-    void Command1_Click();
+    // Load: bins 0..256 pass again, rows restored from the settings up to
+    // the first unreadable one. Nothing is applied.
+    void InitFiltri();
+
+signals:
+    // "Applica": the filter table takes the rows.
+    void applyRequested();
 
 private:
-    mainfrm& main_;
+    LiveSession& session_;
 };

@@ -1,6 +1,6 @@
 #include "livewindows/formvumeter.h"
 
-#include "app/mainfrm.h"
+#include "session/livesession.h"
 #include "widgets/widgets.h"
 #include "widgets/windowplace.h"
 #include "widgets/canvaswidget.h"
@@ -14,7 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-FormVuMeter::FormVuMeter(mainfrm& main, QWidget* parent) : QWidget(parent), main_(main) {
+FormVuMeter::FormVuMeter(LiveSession& session, QWidget* parent) : QWidget(parent), session_(session) {
     setObjectName(QStringLiteral("FormVuMeter"));
     setWindowTitle(QStringLiteral("VU METER 0Hz - 100Hz"));
     setFont(meterFont());
@@ -71,19 +71,19 @@ void FormVuMeter::Form_Load() {
 }
 
 void FormVuMeter::Command1_Click() {
-    main_.state.maxvaluemeter = 0;
+    session_.state.maxvaluemeter = 0;
     frame->bars.resetPeaks();
     frame->sync();
 }
 
 void FormVuMeter::LValue_Click(int index) {
     if (index < 0 || index >= NomiBande.size()) return;
-    LValueMsg->setText(meterValueText(NomiBande[index], main_.meters->DammiVUmeterValue(index)));
+    LValueMsg->setText(meterValueText(NomiBande[index], session_.meters.DammiVUmeterValue(index)));
 }
 
 void FormVuMeter::PPennini_DblClick() {
     PPennini->canvas().clear();
-    main_.state.PuntPenninoCnt = 0;
+    session_.state.PuntPenninoCnt = 0;
 }
 
 bool FormVuMeter::eventFilter(QObject* watched, QEvent* event) {

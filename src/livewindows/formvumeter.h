@@ -5,7 +5,7 @@
 #include <QWidget>
 #include <array>
 
-class mainfrm;
+class LiveSession;
 class CanvasWidget;
 class MeterFrame;
 class QCheckBox;
@@ -16,7 +16,7 @@ class QPushButton;
 class FormVuMeter : public QWidget {
     Q_OBJECT
 public:
-    explicit FormVuMeter(mainfrm& main, QWidget* parent = nullptr);
+    explicit FormVuMeter(LiveSession& session, QWidget* parent = nullptr);
 
     MeterFrame* frame;
     QPushButton* Command1;  // "Reset"
@@ -37,5 +37,5 @@ protected:
 
 private:
     void Form_Load();
-    mainfrm& main_;
+    LiveSession& session_;
 };

@@ -1,6 +1,6 @@
 #include "livewindows/formvumeter010hz.h"
 
-#include "app/mainfrm.h"
+#include "session/livesession.h"
 #include "base/numbers.h"
 #include "widgets/widgets.h"
 #include "livewindows/meterframe.h"
@@ -12,7 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-FormVuMeter010Hz::FormVuMeter010Hz(mainfrm& main, QWidget* parent) : QWidget(parent), main_(main) {
+FormVuMeter010Hz::FormVuMeter010Hz(LiveSession& session, QWidget* parent) : QWidget(parent), session_(session) {
     setObjectName(QStringLiteral("FormVuMeter010Hz"));
     setWindowTitle(QStringLiteral("VU METER 00Hz - 10 Hz"));
     setFont(meterFont());
@@ -45,14 +45,14 @@ FormVuMeter010Hz::FormVuMeter010Hz(mainfrm& main, QWidget* parent) : QWidget(par
 }
 
 void FormVuMeter010Hz::Command1_Click() {
-    main_.state.maxvaluemeter_010hz = 0;
+    session_.state.maxvaluemeter_010hz = 0;
     frame->bars.resetPeaks();
     frame->sync();
 }
 
 void FormVuMeter010Hz::LValue_Click(int index) {
     if (index < 0 || index >= NomiBande.size()) return;
-    LValueMsg->setText(meterValueText(NomiBande[index], main_.meters->DammiVUmeter010Value(index)));
+    LValueMsg->setText(meterValueText(NomiBande[index], session_.meters.DammiVUmeter010Value(index)));
 }
 
 void FormVuMeter010Hz::TValMax_Change() {
@@ -60,7 +60,7 @@ void FormVuMeter010Hz::TValMax_Change() {
     // and its caption stay as they are.
     const auto v = num::toDouble(TValMax->text());
     if (!v) return;
-    main_.state.maxvaluemeter_010hz = *v;
+    session_.state.maxvaluemeter_010hz = *v;
     frame->bars.levelMaxCaption = TValMax->text();
     frame->sync();
 }

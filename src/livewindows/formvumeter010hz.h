@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <QWidget>
 
-class mainfrm;
+class LiveSession;
 class MeterFrame;
 class QLabel;
 class QLineEdit;
@@ -13,7 +13,7 @@ class QPushButton;
 class FormVuMeter010Hz : public QWidget {
     Q_OBJECT
 public:
-    explicit FormVuMeter010Hz(mainfrm& main, QWidget* parent = nullptr);
+    explicit FormVuMeter010Hz(LiveSession& session, QWidget* parent = nullptr);
 
     MeterFrame* frame;
     QPushButton* Command1;  // "Reset"
@@ -26,5 +26,5 @@ public:
     void TValMax_Change();
 
 private:
-    mainfrm& main_;
+    LiveSession& session_;
 };

@@ -1,6 +1,6 @@
 #include "meters/gains.h"
 
-#include "app/appstate.h"
+#include "session/appstate.h"
 #include "base/numbers.h"
 
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "meters/meterlevels.h"
 
-#include "app/appstate.h"
+#include "session/appstate.h"
 #include "base/numbers.h"
 #include "canvas/canvas.h"
 #include "signal/spectrumstore.h"

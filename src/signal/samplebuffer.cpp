@@ -1,7 +1,7 @@
 #include "signal/samplebuffer.h"
 
 #include "dayfile/dayfilewriter.h"
-#include "app/appstate.h"
+#include "session/appstate.h"
 #include "base/numbers.h"
 #include "base/platform.h"
 #include "signal/spectrumstore.h"

@@ -7,7 +7,7 @@
 
 #include "live/serialcontroller.h"
 #include "app/mainfrm.h"
-#include "app/serialpanel.h"
+#include "panels/serialpanel.h"
 #include "boardsim/boardport.h"
 #include "boardsim/packetsource.h"
 #include "canvas/canvas.h"
@@ -65,7 +65,7 @@ bool shootLiveWindows(const QString& out, ShotPlatform& clock) {
     auto w = std::make_unique<mainfrm>();
     w->show();
     w->serial->TCOM->setText(QString::fromStdString(board.path()));
-    w->cmdInitialize_Click();
+    w->serialLink->cmdInitialize_Click();
     w->tmrReceive->stop();  // the blocks are fed below, one tick at a time
     w->serial->TOffset->setText(QStringLiteral("-512"));
     w->formVuMeter010Hz.show();

@@ -1,7 +1,7 @@
-#include "app/settingsreport.h"
+#include "session/settingsreport.h"
 
-#include "app/mainfrm.h"
 #include "base/platform.h"
+#include "session/livesession.h"
 
 bool SettingsReport::save(QWidget* parent, const SettingsStore::Values& values, const QString& note) {
     SettingsStore& store = SettingsStore::instance();
@@ -9,7 +9,7 @@ bool SettingsReport::save(QWidget* parent, const SettingsStore::Values& values, 
         warned_ = false;
         return true;
     }
-    main_.reportProblem(QStringLiteral("Impostazioni non memorizzate in ") + store.filePath() +
+    session_.reportProblem(QStringLiteral("Impostazioni non memorizzate in ") + store.filePath() +
                         QStringLiteral(": ") + store.error());
     if (boxes_ == Boxes::Every || !warned_) {
         QString text = QStringLiteral("Impossibile memorizzare le impostazioni nel file\n") + store.filePath() +

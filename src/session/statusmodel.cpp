@@ -1,4 +1,4 @@
-#include "app/statusmodel.h"
+#include "session/statusmodel.h"
 
 #include "base/numbers.h"
 

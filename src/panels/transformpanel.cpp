@@ -1,4 +1,4 @@
-#include "app/transformpanel.h"
+#include "panels/transformpanel.h"
 
 #include "widgets/widgets.h"
 

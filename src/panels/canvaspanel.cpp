@@ -1,4 +1,4 @@
-#include "app/canvaspanel.h"
+#include "panels/canvaspanel.h"
 
 #include "widgets/widgets.h"
 #include "widgets/canvaswidget.h"

@@ -2,7 +2,7 @@
 // The main window's status bar: problems that stay long enough to be read
 // (a recording failure until the next recording starts), and while
 // recording the day file, the duration, the file's size and the free space.
-#include "app/statusmodel.h"
+#include "session/statusmodel.h"
 
 #include <QStatusBar>
 

@@ -3,7 +3,7 @@
 // a message box naming the file and the reason, and in the status bar.
 #include "base/settings.h"
 
-class mainfrm;
+class LiveSession;
 class QWidget;
 
 class SettingsReport {
@@ -12,14 +12,14 @@ public:
     // succeeds again (for windows that save on every edit of a box).
     enum class Boxes { Every, Once };
 
-    explicit SettingsReport(mainfrm& main, Boxes boxes = Boxes::Every) : main_(main), boxes_(boxes) {}
+    explicit SettingsReport(LiveSession& session, Boxes boxes = Boxes::Every) : session_(session), boxes_(boxes) {}
 
     // Saves the values in the program's section. On failure warns, adding
     // `note` (what the failure means for the user) to the box, and returns false.
     bool save(QWidget* parent, const SettingsStore::Values& values, const QString& note = QString());
 
 private:
-    mainfrm& main_;
+    LiveSession& session_;
     Boxes boxes_;
     bool warned_ = false;
 };

@@ -1,6 +1,6 @@
 #pragma once
-// Fields of the main window that other windows and the sample buffer read
-// and write. Plain data, so the logic that uses it needs no widget.
+// The live numbers the sample buffer, the meters and the windows share:
+// peaks, modes and gains. Plain data; the live session owns it.
 
 struct AppState {
     double maxvaluefft = 0;

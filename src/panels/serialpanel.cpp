@@ -1,4 +1,4 @@
-#include "app/serialpanel.h"
+#include "panels/serialpanel.h"
 
 #include "widgets/widgets.h"
 

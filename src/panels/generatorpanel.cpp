@@ -1,4 +1,4 @@
-#include "app/generatorpanel.h"
+#include "panels/generatorpanel.h"
 
 #include "base/numbers.h"
 #include "widgets/widgets.h"

@@ -1,4 +1,4 @@
-#include "app/statuspanel.h"
+#include "panels/statuspanel.h"
 
 #include "base/platform.h"
 #include "widgets/widgets.h"

@@ -1,4 +1,4 @@
-#include "app/playbackpanel.h"
+#include "panels/playbackpanel.h"
 
 #include "widgets/widgets.h"
 
