@@ -1,7 +1,7 @@
 // Start-up to the first shown main window (also with a 50 MB settings
 // file), and the per-sample cost of the sample buffer outside block
 // completion.
-#include "session/appstate.h"
+#include "signal/appstate.h"
 #include "app/mainfrm.h"
 #include "base/platform.h"
 #include "base/settings.h"

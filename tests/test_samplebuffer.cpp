@@ -1,6 +1,6 @@
 // The sample buffer: positions and blocks, the block-end sequence, the
 // automatic offset, sample rate, gains and the recording hooks.
-#include "session/appstate.h"
+#include "signal/appstate.h"
 #include "signal/samplebuffer.h"
 #include "testsupport.h"
 

@@ -1,6 +1,6 @@
 #include "analysis/datachecker.h"
 
-#include "analysis/tickgaps.h"
+#include "dayfile/tickgaps.h"
 #include "dayfile/dayscanner.h"
 
 #include <QElapsedTimer>

@@ -2,7 +2,7 @@
 // The main window builds the panels, the windows, the live session and one
 // controller per subsystem, and connects them: panels and windows never see
 // one another, and the controllers tell the session what changed.
-#include "session/appstate.h"
+#include "signal/appstate.h"
 #include "widgets/windowslot.h"
 
 #include <QMainWindow>

@@ -1,7 +1,7 @@
 #include "base/paths.h"
 #include "live/recordingcontroller.h"
 
-#include "session/appstate.h"
+#include "signal/appstate.h"
 #include "base/numbers.h"
 #include "base/platform.h"
 #include "panels/serialpanel.h"

@@ -1,7 +1,7 @@
 #include "live/serialcontroller.h"
 
 #include "acquisition/portnames.h"
-#include "session/appstate.h"
+#include "signal/appstate.h"
 #include "session/livesession.h"
 #include "base/numbers.h"
 #include "base/platform.h"

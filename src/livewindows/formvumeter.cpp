@@ -5,7 +5,6 @@
 #include "widgets/windowplace.h"
 #include "widgets/canvaswidget.h"
 #include "livewindows/meterframe.h"
-#include "live/metercontroller.h"
 #include "canvas/twipgeometry.h"
 
 #include <QCheckBox>

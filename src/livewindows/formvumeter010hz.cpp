@@ -5,7 +5,6 @@
 #include "widgets/widgets.h"
 #include "livewindows/meterframe.h"
 #include "meters/meterlevels.h"
-#include "live/metercontroller.h"
 #include "canvas/twipgeometry.h"
 
 #include <QLabel>

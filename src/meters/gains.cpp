@@ -1,6 +1,6 @@
 #include "meters/gains.h"
 
-#include "session/appstate.h"
+#include "signal/appstate.h"
 #include "base/numbers.h"
 
 #include <cmath>

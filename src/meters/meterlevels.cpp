@@ -1,6 +1,6 @@
 #include "meters/meterlevels.h"
 
-#include "session/appstate.h"
+#include "signal/appstate.h"
 #include "base/numbers.h"
 #include "canvas/canvas.h"
 #include "signal/spectrumstore.h"

@@ -1,6 +1,6 @@
 #include "overview/daymerge.h"
 
-#include "analysis/tickgaps.h"
+#include "dayfile/tickgaps.h"
 #include "dayfile/dayformat.h"
 #include "dayfile/daytime.h"
 

@@ -1,6 +1,6 @@
 #include "overview/dayreport.h"
 
-#include "analysis/tickgaps.h"
+#include "dayfile/tickgaps.h"
 #include "base/numbers.h"
 
 #include <QFileInfo>

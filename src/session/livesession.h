@@ -7,7 +7,7 @@
 // a block needs (recording lines, a transform, the offset in force).
 #include "meters/filtertable.h"
 #include "meters/meterlevels.h"
-#include "session/appstate.h"
+#include "signal/appstate.h"
 #include "session/statusmodel.h"
 #include "signal/samplebuffer.h"
 #include "waterfall/waterfallring.h"

@@ -1,7 +1,7 @@
 #include "signal/samplebuffer.h"
 
 #include "dayfile/dayfilewriter.h"
-#include "session/appstate.h"
+#include "signal/appstate.h"
 #include "base/numbers.h"
 #include "base/platform.h"
 #include "signal/spectrumstore.h"
