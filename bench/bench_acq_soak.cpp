@@ -125,7 +125,7 @@ void BM_SoakFullRateWithRecording(benchmark::State& state) {
                 // until the port's queue is empty so the backlog stays that of
                 // a real line (a few hundred bytes per tick), not megabytes.
                 do {
-                    w.serialLink->tmrReceive_Timer();
+                    w.serialLink->receiveTick();
                     ok = w.serial->LOK->text().toLongLong();
                     if (uint64_t(ok) >= nextSample) {
                         rss.push_back(residentMB());

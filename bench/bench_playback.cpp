@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
     p->TGiorno->setText(QStringLiteral("21"));
     PlaybackController& ctl = *w.replay;
 
-    const double load = daybench::median(runs, [&] { ctl.Command14_Click(); });
+    const double load = daybench::median(runs, [&] { ctl.loadDay(); });
     daybench::report("LOAD through the panel", load, grep);
     const DayIndex& index = ctl.session().index();
     std::printf("  %s blocks, %lld entries, index memory %.2f MB\n", qPrintable(p->Ltrasformate->text()),
@@ -62,8 +62,8 @@ int main(int argc, char** argv) {
     }
 
     // Replay at "Massima" from the program's own event loop.
-    ctl.Command18_Click();
-    ctl.Command12_Click();
+    ctl.fastestPace();
+    ctl.play();
     QElapsedTimer clock;
     clock.start();
     QEventLoop loop;
@@ -74,11 +74,11 @@ int main(int argc, char** argv) {
                 w.TimerPlay->interval());
 
     // What one tick costs: ticks back to back, no timer.
-    ctl.Command13_Click();
+    ctl.pause();
     const int ticks = 500;
     const double before = p->LtrasformateAnalizzate->text().toDouble();
     clock.restart();
-    for (int i = 0; i < ticks; ++i) ctl.TimerPlay_Timer();
+    for (int i = 0; i < ticks; ++i) ctl.playTick();
     const double secs = double(clock.nsecsElapsed()) / 1e9;
     const double done = p->LtrasformateAnalizzate->text().toDouble() - before;
     std::printf("%-34s %8.1f blocks/s (%.2f ms a block)\n", "ticks back to back", done / secs, 1000.0 * secs / done);

@@ -78,7 +78,7 @@ protected:
             processEvents();
         ASSERT_EQ(w->serialLink->queuedBytes(), before + qint64(bytes.size()));
     }
-    void tick() { w->serialLink->tmrReceive_Timer(); }
+    void tick() { w->serialLink->receiveTick(); }
     void sendAndTick(const Bytes& bytes) {
         send(bytes);
         tick();

@@ -338,7 +338,7 @@ TEST_F(AnalysisWindow, ReadOutOnTheSpectrum) {
     type("TAcqSec", "2048");
     emit w->output->pressed(QPointF(50.4, 100), Qt::LeftButton);
     EXPECT_EQ(text("LFrq"), "100,8");
-    ctl().TimerVisInfo_Timer();
+    ctl().hideReadOut();
     EXPECT_TRUE(find("PInfo")->isHidden());
     EXPECT_FALSE(w->TimerVisInfo->isActive());
 }

@@ -85,7 +85,7 @@ TEST_F(Panel, PlayReplaysOneBlockPerTickUntilTheEnd) {
     EXPECT_TRUE(enabled("Command13"));
     const char* times[] = {"15:04:48:0", "15:04:49:0", "15:04:50:0"};
     for (int k = 1; k <= 3; ++k) {
-        if (k > 1) ctl().TimerPlay_Timer();
+        if (k > 1) ctl().playTick();
         EXPECT_EQ(played(), QString::number(k));
         EXPECT_EQ(caption("LOrario"), times[k - 1]);
         EXPECT_EQ(caption("LOffset"), "-512");
@@ -94,7 +94,7 @@ TEST_F(Panel, PlayReplaysOneBlockPerTickUntilTheEnd) {
     }
     // The partial fourth block, then the end: timer stopped, file closed,
     // still in playback.
-    ctl().TimerPlay_Timer();
+    ctl().playTick();
     EXPECT_EQ(played(), "3");
     EXPECT_EQ(Segnale().PosSeriale, 512);
     EXPECT_FALSE(w->TimerPlay->isActive());
@@ -111,8 +111,8 @@ TEST_F(Panel, StepBackReplaysFromTwoBlocksEarlier) {
     writeDay(3.5);
     click("Command14");
     click("Command12");
-    ctl().TimerPlay_Timer();
-    ctl().TimerPlay_Timer();
+    ctl().playTick();
+    ctl().playTick();
     ASSERT_EQ(played(), "3");
     click("Command13");  // PAUSE
     EXPECT_FALSE(w->TimerPlay->isActive());
@@ -290,7 +290,7 @@ TEST_F(Panel, LineInErrorStopsTheReplayAndSaysWhichLine) {
         ASSERT_TRUE(enabled("Command12")) << line;
         click("Command12");
         EXPECT_EQ(played(), "1") << line;
-        ctl().TimerPlay_Timer();
+        ctl().playTick();
         EXPECT_EQ(played(), "1") << line;
         EXPECT_EQ(caption("LOrario"), "10:00:01:0") << line;
         EXPECT_FALSE(w->TimerPlay->isActive()) << line;
@@ -316,7 +316,7 @@ TEST_F(Panel, FileThatShrankAfterLoad) {
     ASSERT_TRUE(QFile::resize(dayPath(), block2 + 100));
     click("Command12");
     EXPECT_EQ(played(), "1");
-    ctl().TimerPlay_Timer();  // the cut block, then the end
+    ctl().playTick();  // the cut block, then the end
     EXPECT_EQ(played(), "1");
     EXPECT_FALSE(w->TimerPlay->isActive());
     EXPECT_FALSE(ctl().session().isOpen());
@@ -344,9 +344,9 @@ TEST_F(Panel, TickFallingDueDuringATickIsSkipped) {
     bool ran = false;
     QTimer::singleShot(0, w.get(), [&] {
         ran = true;
-        ctl().TimerPlay_Timer();
+        ctl().playTick();
     });
-    ctl().Command12_Click();
+    ctl().play();
     ASSERT_TRUE(ran);
     EXPECT_EQ(played(), "1");
     EXPECT_EQ(caption("LOrario"), "15:04:48:0");
@@ -389,7 +389,7 @@ TEST_F(Panel, ChiudiOrTheMenuDuringLoadCancelsIt) {
             if (byMenu) w->PlayBack->trigger();
             else click("Command17");
         });
-        ctl().Command14_Click();
+        ctl().loadDay();
         EXPECT_FALSE(ctl().isLoading());
         EXPECT_TRUE(panel()->isHidden());
         EXPECT_FALSE(ctl().session().loaded());

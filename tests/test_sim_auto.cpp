@@ -54,14 +54,14 @@ TEST(SimAuto, SineStepsAddThreeRandomWholeFrequenciesFromAnEmptyBuffer) {
     s.fake->sequence = {0.04, 0.19, 0.52, 0.0, 0.999999, 0.5};
     s.buf().ValoriCampioni.fill(2.0);  // nothing of it may survive in the block
 
-    s.w->simulation->TimerAuto_Timer();
+    s.w->simulation->simulationStep();
     for (int i = 1; i <= 1024; ++i)
         ASSERT_NEAR(s.buf().ValoriCampioni[size_t(i)], sine(5, i) + sine(20, i) + sine(53, i), 1e-12) << i;
     EXPECT_EQ(s.w->LMSG->text(), QStringLiteral("1,0 x Seno 5 Hz;1,0 x Seno 20 Hz;1,0 x Seno 53 Hz;"));
     EXPECT_EQ(s.g->txtfreq->text(), QStringLiteral("53"));
 
     // The next step starts again from an empty block: the extremes 1 and 100 Hz.
-    s.w->simulation->TimerAuto_Timer();
+    s.w->simulation->simulationStep();
     for (int i = 1; i <= 1024; ++i)
         ASSERT_NEAR(s.buf().ValoriCampioni[size_t(i)], sine(1, i) + sine(100, i) + sine(51, i), 1e-12) << i;
     EXPECT_EQ(s.w->LMSG->text(), QStringLiteral("1,0 x Seno 1 Hz;1,0 x Seno 100 Hz;1,0 x Seno 51 Hz;"));
@@ -74,7 +74,7 @@ TEST(SimAuto, NoiseStepBuriesAUnitSineInTheNoise) {
     s.buf().setAmplitude(7.0);
     s.fake->sequence = {0.1, 0.9};
 
-    s.w->simulation->TimerAuto_Timer();
+    s.w->simulation->simulationStep();
     for (int i = 1; i <= 1024; ++i) {
         const double u = (i - 1) % 2 == 0 ? 0.1 : 0.9;
         ASSERT_NEAR(s.buf().ValoriCampioni[size_t(i)], sine(10, i) + 3.0 * u - 1.5, 1e-12) << i;
@@ -88,7 +88,7 @@ TEST(SimAuto, NoiseStepWithAnUnusableFrequencyStillAddsTheNoise) {
     s.click(s.g->Opt_rumore);
     s.g->txtfreq->setText(QStringLiteral("dieci"));
     s.fake->sequence = {0.75};
-    s.w->simulation->TimerAuto_Timer();
+    s.w->simulation->simulationStep();
     for (int i = 1; i <= 1024; ++i) ASSERT_NEAR(s.buf().ValoriCampioni[size_t(i)], 0.25, 1e-12) << i;
     EXPECT_EQ(s.w->LMSG->text(), QStringLiteral("1,0 x Rumore ;"));
     EXPECT_TRUE(looksRed(s.g->txtfreq));
@@ -98,14 +98,14 @@ TEST(SimAuto, SerialAndImpulseSteps) {
     {
         SimWindow s;
         s.buf().ValoriCampioni.fill(2.0);
-        s.w->simulation->TimerAuto_Timer();
+        s.w->simulation->simulationStep();
         for (int i = 1; i <= 1024; ++i) ASSERT_EQ(s.buf().ValoriCampioni[size_t(i)], 0.0) << i;
         EXPECT_EQ(s.w->LMSG->text(), QStringLiteral("Acquisizione dati da seriale!"));
     }
     {
         SimWindow s;
         s.click(s.g->opt_impulse);
-        s.w->simulation->TimerAuto_Timer();
+        s.w->simulation->simulationStep();
         EXPECT_EQ(s.buf().ValoriCampioni[10], 3.0);  // three times at the same place
         EXPECT_EQ(s.w->LMSG->text(), QString());
     }
@@ -135,9 +135,9 @@ TEST(SimAuto, ATickDuringTheAnalysisStartsNoStepInsideTheStep) {
     bool ranInside = false;
     QTimer::singleShot(0, s.w.get(), [&] {
         ranInside = true;
-        s.w->simulation->TimerAuto_Timer();
+        s.w->simulation->simulationStep();
     });
-    s.w->simulation->TimerAuto_Timer();
+    s.w->simulation->simulationStep();
     ASSERT_TRUE(ranInside);
     EXPECT_EQ(s.fake->next, 3u);
     EXPECT_EQ(s.w->LMSG->text(), QStringLiteral("1,0 x Seno 5 Hz;1,0 x Seno 20 Hz;1,0 x Seno 53 Hz;"));

@@ -32,26 +32,26 @@ AnalisiController::~AnalisiController() {
 
 void AnalisiController::connectControls() {
     const std::pair<QAbstractButton*, void (AnalisiController::*)()> clicks[] = {
-        {f_.Command5, &AnalisiController::Command5_Click},   {f_.CPARTI, &AnalisiController::CPARTI_Click},
-        {f_.CSTOP, &AnalisiController::CSTOP_Click},         {f_.Command16, &AnalisiController::Command16_Click},
-        {f_.Command22, &AnalisiController::Command22_Click}, {f_.Command23, &AnalisiController::Command23_Click},
-        {f_.Command3, &AnalisiController::Command3_Click},   {f_.Command8, &AnalisiController::Command8_Click},
-        {f_.Command7, &AnalisiController::Command7_Click},   {f_.Command11, &AnalisiController::Command11_Click},
-        {f_.Command6, &AnalisiController::Command6_Click},   {f_.OFFT, &AnalisiController::OFFT_Click},
-        {f_.Option3, &AnalisiController::Option3_Click},     {f_.CGiornata, &AnalisiController::CGiornata_Click},
+        {f_.Command5, &AnalisiController::loadIndex},   {f_.CPARTI, &AnalisiController::go},
+        {f_.CSTOP, &AnalisiController::stop},         {f_.Command16, &AnalisiController::stepForward},
+        {f_.Command22, &AnalisiController::stepBack}, {f_.Command23, &AnalisiController::jumpToTransform},
+        {f_.Command3, &AnalisiController::checkData},   {f_.Command8, &AnalisiController::requestNewOffset},
+        {f_.Command7, &AnalisiController::resetChart},   {f_.Command11, &AnalisiController::saveWorkbook},
+        {f_.Command6, &AnalisiController::requestTimeStamp},   {f_.OFFT, &AnalisiController::showSpectrumChart},
+        {f_.Option3, &AnalisiController::showSeriesChart},     {f_.CGiornata, &AnalisiController::openDayOverview},
     };
     for (const auto& [button, handler] : clicks) connect(button, &QAbstractButton::clicked, this, handler);
     for (int k = 0; k < 6; ++k)
-        connect(f_.OElem[size_t(k)], &QAbstractButton::clicked, this, [this, k] { OElem_Click(k); });
+        connect(f_.OElem[size_t(k)], &QAbstractButton::clicked, this, [this, k] { elementsChosen(k); });
     for (QLabel* l : f_.LFreq) l->installEventFilter(this);
 
     const std::pair<QPushButton*, int> speeds[] = {{f_.Command9, 10}, {f_.Command10, 250}, {f_.Command18, 500}};
     for (const auto& speed : speeds)
         connect(speed.first, &QPushButton::clicked, this, [this, v = speed.second] { f_.HScroll1->setValue(v); });
-    connect(f_.HScroll1, &QScrollBar::valueChanged, this, &AnalisiController::HScroll1_Change);
-    connect(f_.TimerPlay, &QTimer::timeout, this, &AnalisiController::TimerPlay_Timer);
-    connect(f_.TimerVisInfo, &QTimer::timeout, this, &AnalisiController::TimerVisInfo_Timer);
-    connect(f_.output, &CanvasWidget::pressed, this, [this](QPointF p, Qt::MouseButton) { output_MouseDown(p); });
+    connect(f_.HScroll1, &QScrollBar::valueChanged, this, &AnalisiController::paceChanged);
+    connect(f_.TimerPlay, &QTimer::timeout, this, &AnalisiController::playTick);
+    connect(f_.TimerVisInfo, &QTimer::timeout, this, &AnalisiController::hideReadOut);
+    connect(f_.output, &CanvasWidget::pressed, this, [this](QPointF p, Qt::MouseButton) { showReadOut(p); });
     connect(f_.TN, &QLineEdit::textChanged, this, [this] { lunghezzaTN(); });
     connect(f_.TFile, &QLineEdit::textChanged, this, [this] {
         if (!checking_ && dayPath() != checkedPath_) clearCheck();
@@ -111,18 +111,18 @@ void AnalisiController::Form_Unload() {
     if (reader_.isOpen()) closeReader();
 }
 
-void AnalisiController::CPARTI_Click() {
+void AnalisiController::go() {
     f_.TimerPlay->start();
     ElaboraTrasformata();
 }
 
-void AnalisiController::CSTOP_Click() { f_.TimerPlay->stop(); }
+void AnalisiController::stop() { f_.TimerPlay->stop(); }
 
-void AnalisiController::TimerPlay_Timer() { ElaboraTrasformata(); }
+void AnalisiController::playTick() { ElaboraTrasformata(); }
 
-void AnalisiController::HScroll1_Change() { f_.TimerPlay->setInterval(510 - f_.HScroll1->value()); }
+void AnalisiController::paceChanged() { f_.TimerPlay->setInterval(510 - f_.HScroll1->value()); }
 
-void AnalisiController::OElem_Click(int k) { f_.TN->setText(QString::number(512 << k)); }
+void AnalisiController::elementsChosen(int k) { f_.TN->setText(QString::number(512 << k)); }
 
 std::optional<int> AnalisiController::lunghezzaTN() {
     std::optional<int> n;
@@ -170,7 +170,7 @@ bool AnalisiController::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonPress) {
         for (int k = 0; k < 32; ++k)
             if (watched == f_.LFreq[size_t(k)]) {
-                LFreq_Click(k);
+                toggleBand(k);
                 return true;
             }
     }

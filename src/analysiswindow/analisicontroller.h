@@ -46,32 +46,32 @@ public:
     // Draws Campioni on ipplot.
     void plotip();
 
-    void Command5_Click();   // "Load"
-    void CPARTI_Click();     // "GO"
-    void CSTOP_Click();      // "STOP"
-    void TimerPlay_Timer();
-    void HScroll1_Change();
-    void Command16_Click();  // ">"
-    void Command22_Click();  // "<"
-    void Command23_Click();  // "Vai Alla trasformata"
-    void OElem_Click(int k);
-    void output_MouseDown(QPointF position);
-    void TimerVisInfo_Timer();
+    void loadIndex();   // "Load"
+    void go();     // "GO"
+    void stop();      // "STOP"
+    void playTick();
+    void paceChanged();
+    void stepForward();  // ">"
+    void stepBack();  // "<"
+    void jumpToTransform();  // "Vai Alla trasformata"
+    void elementsChosen(int k);
+    void showReadOut(QPointF position);
+    void hideReadOut();
 
     // Charts, tools and export.
-    void Command3_Click();   // "CheckDati"
-    void CGiornata_Click();  // "Giornata": the overview of the day in TFile
+    void checkData();   // "CheckDati"
+    void openDayOverview();  // "Giornata": the overview of the day in TFile
     // The transform the overview of day file `path` picked: its index entry
     // `voce`, then one step, as "Vai Alla trasformata" with voce - 2 (entry 1
     // included). The index and the reader are made that file's first.
     void vaiAllaVoce(const QString& path, int voce);
-    void Command8_Click();   // "Nuovo Offset": RichiestaOffset = true
-    void Command7_Click();   // "RESET GRAFICO"
-    void Command11_Click();  // "SAVE EXCEL (TEST)"
-    void Command6_Click();   // "Scrivi Orario": RichiestaOrario = true
-    void LFreq_Click(int k); // show or hide band k
-    void OFFT_Click();       // "FFT" selected
-    void Option3_Click();    // "Serie" selected
+    void requestNewOffset();   // "Nuovo Offset": RichiestaOffset = true
+    void resetChart();   // "RESET GRAFICO"
+    void saveWorkbook();  // "SAVE EXCEL (TEST)"
+    void requestTimeStamp();   // "Scrivi Orario": RichiestaOrario = true
+    void toggleBand(int k); // show or hide band k
+    void showSpectrumChart();       // "FFT" selected
+    void showSeriesChart();    // "Serie" selected
 
     // "DATA/" + TFile under the working folder.
     QString dayPath() const;

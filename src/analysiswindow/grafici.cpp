@@ -70,27 +70,27 @@ void AnalisiController::DisegnaAssi() {
     SpectrumChart::DisegnaAssi(f_.output->canvas(), s_.NElementi, f_.TN->text(), f_.TAcqSec->text(), coloreTesto_);
 }
 
-void AnalisiController::OFFT_Click() {
+void AnalisiController::showSpectrumChart() {
     f_.output->canvas().clear();
     DisegnaAssi();
 }
 
-void AnalisiController::Option3_Click() {
+void AnalisiController::showSeriesChart() {
     f_.output->canvas().clear();
     s_.ColonnaSerie = 0;
     DisegnaAssi();
 }
 
-void AnalisiController::LFreq_Click(int k) {
+void AnalisiController::toggleBand(int k) {
     if (k < 0 || k >= int(f_.SCol.size())) return;
     ShapeWidget* swatch = f_.SCol[size_t(k)];
     s_.BandaVisibile[size_t(k)] = swatch->isHidden();
     swatch->setVisible(s_.BandaVisibile[size_t(k)]);
 }
 
-void AnalisiController::Command6_Click() { s_.RichiestaOrario = true; }
+void AnalisiController::requestTimeStamp() { s_.RichiestaOrario = true; }
 
-void AnalisiController::Command7_Click() {
+void AnalisiController::resetChart() {
     f_.output->canvas().clear();
     s_.ColonnaSerie = 0;
     s_.SaltaDisegno = false;

@@ -24,7 +24,7 @@ namespace {
 constexpr int kLoadRefreshMs = 50;
 }  // namespace
 
-void AnalisiController::Command5_Click() { caricaIndice(dayPath()); }
+void AnalisiController::loadIndex() { caricaIndice(dayPath()); }
 
 void AnalisiController::caricaIndice(const QString& path) {
     if (loading_) return;  // its button is disabled meanwhile; a second pass never nests
@@ -80,9 +80,9 @@ void AnalisiController::caricaIndice(const QString& path) {
     showNotices();
 }
 
-void AnalisiController::Command16_Click() { ElaboraTrasformata(); }
+void AnalisiController::stepForward() { ElaboraTrasformata(); }
 
-void AnalisiController::Command22_Click() {
+void AnalisiController::stepBack() {
     const auto c = num::toDouble(f_.LtrasformateAnalizzate->text());
     const auto back = c && *c >= 3 ? num::toInt32(*c - 2) : std::nullopt;
     const int64_t k = back ? *back : -1;
@@ -91,7 +91,7 @@ void AnalisiController::Command22_Click() {
     afterJump(k);
 }
 
-void AnalisiController::Command23_Click() {
+void AnalisiController::jumpToTransform() {
     const auto t = num::toDouble(f_.TTasformata->text());
     const auto whole = t && *t >= 0 ? num::toInt32(*t) : std::nullopt;
     const int64_t k = whole ? int64_t(*whole) + 2 : -1;
@@ -159,7 +159,7 @@ bool AnalisiController::posiziona(int64_t k) {
     return true;
 }
 
-void AnalisiController::output_MouseDown(QPointF position) {
+void AnalisiController::showReadOut(QPointF position) {
     if (!f_.OFFT->isChecked()) return;
     const analisiplot::ReadOut r =
         analisiplot::readOut(position, num::toDouble(f_.TAcqSec->text()), s_.NElementi, s_.Potenza);
@@ -179,7 +179,7 @@ void AnalisiController::output_MouseDown(QPointF position) {
     }
 }
 
-void AnalisiController::TimerVisInfo_Timer() {
+void AnalisiController::hideReadOut() {
     f_.PInfo->hide();
     f_.TimerVisInfo->stop();
 }

@@ -30,7 +30,7 @@ struct BusyPointer {
 };
 }  // namespace
 
-void AnalisiController::CGiornata_Click() {
+void AnalisiController::openDayOverview() {
     const QString path = dayPath();
     if (!EsisteFile(path)) {
         missingFile();
@@ -40,7 +40,7 @@ void AnalisiController::CGiornata_Click() {
     f_.formGiornata.show()->apriGiornata(path, 0);
 }
 
-void AnalisiController::Command3_Click() {
+void AnalisiController::checkData() {
     // A press during the check stops it.
     if (checking_) {
         cancelCheck_ = true;
@@ -77,9 +77,9 @@ void AnalisiController::clearCheck() {
     f_.LERRORE->setDetails(QString());
 }
 
-void AnalisiController::Command8_Click() { s_.RichiestaOffset = true; }
+void AnalisiController::requestNewOffset() { s_.RichiestaOffset = true; }
 
-void AnalisiController::Command11_Click() {
+void AnalisiController::saveWorkbook() {
     Workbook::Result r;
     {
         BusyPointer busy;

@@ -121,7 +121,7 @@ void mainfrm::connectSession() {
     // once the block is done (the cycle's event point repaints only its
     // buttons and notice).
     connect(s, &LiveSession::generateRequested, simulation.get(), &SimulationController::generate);
-    connect(s, &LiveSession::transformRequested, spectrum.get(), &SpectrumController::Command4_Click);
+    connect(s, &LiveSession::transformRequested, spectrum.get(), &SpectrumController::analyseBlock);
     connect(s, &LiveSession::blockStarted, canvases, [this] { canvases->holdRepaints(true); });
     connect(s, &LiveSession::blockFinished, canvases, [this] { canvases->holdRepaints(false); });
     // The waveform options and the serial frame share one place.
@@ -231,7 +231,7 @@ void mainfrm::togglePlaybackPanel() {
     }
     playback->setHidden(!playback->isHidden());
     playback->raise();
-    if (playback->isHidden()) replay->Command17_Click();
+    if (playback->isHidden()) replay->closeReplay();
 }
 
 void mainfrm::Form_Load() {
@@ -270,8 +270,8 @@ void mainfrm::showAbout() {
 }
 
 void mainfrm::closeEvent(QCloseEvent* e) {
-    serialLink->cmdClose_Click();
-    replay->Command17_Click();  // also stops a LOAD in progress
+    serialLink->closeLink();
+    replay->closeReplay();  // also stops a LOAD in progress
     serialLink->shutdown();
     for (QTimer* t : {tmrReceive, TimerPlay, TimerAuto, TimerVisInfo}) t->stop();
     formVuMeter010Hz.close();

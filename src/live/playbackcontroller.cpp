@@ -23,17 +23,17 @@ constexpr uint32_t kRedrawMs = 50;
 PlaybackController::PlaybackController(LiveSession& live, PlaybackPanel* panel, QTimer* playTimer)
     : live_(live), p_(panel), playTimer_(playTimer) {
     PlaybackPanel* p = p_;
-    connect(p->Command14, &QPushButton::clicked, this, &PlaybackController::Command14_Click);
-    connect(p->Command12, &QPushButton::clicked, this, &PlaybackController::Command12_Click);
-    connect(p->Command13, &QPushButton::clicked, this, &PlaybackController::Command13_Click);
-    connect(p->Command15, &QPushButton::clicked, this, &PlaybackController::Command15_Click);
-    connect(p->Command16, &QPushButton::clicked, this, &PlaybackController::Command16_Click);
-    connect(p->Command22, &QPushButton::clicked, this, &PlaybackController::Command22_Click);
-    connect(p->Command23, &QPushButton::clicked, this, &PlaybackController::Command23_Click);
-    connect(p->Command17, &QPushButton::clicked, this, &PlaybackController::Command17_Click);
-    connect(p->Command18, &QPushButton::clicked, this, &PlaybackController::Command18_Click);
-    connect(p->HScroll1, &QScrollBar::valueChanged, this, &PlaybackController::HScroll1_Change);
-    connect(playTimer_, &QTimer::timeout, this, &PlaybackController::TimerPlay_Timer);
+    connect(p->Command14, &QPushButton::clicked, this, &PlaybackController::loadDay);
+    connect(p->Command12, &QPushButton::clicked, this, &PlaybackController::play);
+    connect(p->Command13, &QPushButton::clicked, this, &PlaybackController::pause);
+    connect(p->Command15, &QPushButton::clicked, this, &PlaybackController::resume);
+    connect(p->Command16, &QPushButton::clicked, this, &PlaybackController::stepForward);
+    connect(p->Command22, &QPushButton::clicked, this, &PlaybackController::stepBack);
+    connect(p->Command23, &QPushButton::clicked, this, &PlaybackController::jumpToTransform);
+    connect(p->Command17, &QPushButton::clicked, this, &PlaybackController::closeReplay);
+    connect(p->Command18, &QPushButton::clicked, this, &PlaybackController::fastestPace);
+    connect(p->HScroll1, &QScrollBar::valueChanged, this, &PlaybackController::paceChanged);
+    connect(playTimer_, &QTimer::timeout, this, &PlaybackController::playTick);
     connect(&live_, &LiveSession::blockTimeChanged, p->LOrario, &QLabel::setText);
     // A red box turns normal again as soon as it is edited.
     connect(p->TTasformata, &QLineEdit::textEdited, this, [p] { markBadBox(p->TTasformata, false); });
@@ -110,7 +110,7 @@ void PlaybackController::stopReplay() {
 
 // ---- LOAD ----
 
-void PlaybackController::Command14_Click() {
+void PlaybackController::loadDay() {
     if (loading_) return;
     PlaybackPanel* p = p_;
     live_.meters.ContaMinuti = 0;
@@ -173,7 +173,7 @@ void PlaybackController::Command14_Click() {
 
 // ---- PLAY, PAUSE, RIPRENDI ----
 
-void PlaybackController::Command12_Click() {
+void PlaybackController::play() {
     if (refusedWhileRecording()) return;
     if (!session_.open(dayPath())) {
         tell(openFailure(dayName(), dayPath()));  // PLAY stays enabled
@@ -186,10 +186,10 @@ void PlaybackController::Command12_Click() {
     setPlayed(0);
     // Started first, so that a PAUSE while the first block is shown holds.
     playTimer_->start();
-    TimerPlay_Timer();
+    playTick();
 }
 
-void PlaybackController::Command13_Click() {
+void PlaybackController::pause() {
     PlaybackPanel* p = p_;
     p->Command12->setEnabled(false);
     p->Command13->setEnabled(false);
@@ -198,7 +198,7 @@ void PlaybackController::Command13_Click() {
         b->setEnabled(true);
 }
 
-void PlaybackController::Command15_Click() {
+void PlaybackController::resume() {
     PlaybackPanel* p = p_;
     playTimer_->start();
     p->Command13->setEnabled(true);
@@ -207,7 +207,7 @@ void PlaybackController::Command15_Click() {
 
 // ---- Steps and jumps ----
 
-void PlaybackController::Command16_Click() {
+void PlaybackController::stepForward() {
     // After LOAD and before PLAY the step starts the replay of the indexed
     // file with its first block.
     if (!live_.state.STATOPlayBack && !session_.isOpen() && session_.loaded()) {
@@ -215,12 +215,12 @@ void PlaybackController::Command16_Click() {
         if (!session_.open(session_.loadedPath())) return tell(openFailure(loadedName_, session_.loadedPath()));
         startReplay();
     }
-    TimerPlay_Timer();
+    playTick();
 }
 
-void PlaybackController::Command22_Click() { jump(played_); }
+void PlaybackController::stepBack() { jump(played_); }
 
-void PlaybackController::Command23_Click() {
+void PlaybackController::jumpToTransform() {
     QLineEdit* box = p_->TTasformata;
     const auto d = num::toDouble(box->text());
     const auto n = d ? num::toInt32(*d) : std::nullopt;
@@ -246,12 +246,12 @@ void PlaybackController::jump(int64_t n) {
     }
     startReplay();
     setPlayed(n - 2);
-    TimerPlay_Timer();
+    playTick();
 }
 
 // ---- CHIUDI, pace, tick ----
 
-void PlaybackController::Command17_Click() {
+void PlaybackController::closeReplay() {
     PlaybackPanel* p = p_;
     live_.setPlayback(false);
     live_.clearMessage(LiveSession::kNoRecordingInPlayback);
@@ -266,11 +266,11 @@ void PlaybackController::Command17_Click() {
     session_.close();
 }
 
-void PlaybackController::Command18_Click() { p_->HScroll1->setValue(500); }
+void PlaybackController::fastestPace() { p_->HScroll1->setValue(500); }
 
-void PlaybackController::HScroll1_Change() { playTimer_->setInterval(510 - p_->HScroll1->value()); }
+void PlaybackController::paceChanged() { playTimer_->setInterval(510 - p_->HScroll1->value()); }
 
-void PlaybackController::TimerPlay_Timer() {
+void PlaybackController::playTick() {
     // The block's processing lets events run, so a tick can fall due while
     // one replays: it is skipped, one tick replays one block.
     if (inTick_) return;

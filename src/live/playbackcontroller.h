@@ -19,17 +19,17 @@ class PlaybackController : public QObject {
 public:
     PlaybackController(LiveSession& live, PlaybackPanel* panel, QTimer* playTimer);
 
-    void Command14_Click();  // "LOAD"
-    void Command12_Click();  // "PLAY"
-    void Command13_Click();  // "PAUSE"
-    void Command15_Click();  // "RIPRENDI"
-    void Command16_Click();  // ">"
-    void Command22_Click();  // "<"
-    void Command23_Click();  // "Vai Alla trasformata"
-    void Command17_Click();  // "CHIUDI", also run when the menu hides the panel
-    void Command18_Click();  // "Massima"
-    void HScroll1_Change();  // pace
-    void TimerPlay_Timer();  // one playback tick: one recorded block
+    void loadDay();  // "LOAD"
+    void play();  // "PLAY"
+    void pause();  // "PAUSE"
+    void resume();  // "RIPRENDI"
+    void stepForward();  // ">"
+    void stepBack();  // "<"
+    void jumpToTransform();  // "Vai Alla trasformata"
+    void closeReplay();  // "CHIUDI", also run when the menu hides the panel
+    void fastestPace();  // "Massima"
+    void paceChanged();  // pace
+    void playTick();  // one playback tick: one recorded block
 
     PlaybackSession& session() { return session_; }
     bool isLoading() const { return loading_; }

@@ -23,7 +23,7 @@ RecordingController::RecordingController(LiveSession& session, SerialPanel* pane
     idlePalette_ = b->palette();
     // A click handled while a block is completed acts once the block is done,
     // so a day file never starts or ends inside a block.
-    connect(b, &QPushButton::clicked, this, [this] { Segnale().afterBlock(this, [this] { Command10_Click(); }); });
+    connect(b, &QPushButton::clicked, this, [this] { Segnale().afterBlock(this, [this] { toggleRecording(); }); });
     TimerRegistrazione = new QTimer(this);
     TimerRegistrazione->setObjectName(QStringLiteral("TimerRegistrazione"));
     TimerRegistrazione->setInterval(1000);
@@ -33,7 +33,7 @@ RecordingController::RecordingController(LiveSession& session, SerialPanel* pane
     });
 }
 
-void RecordingController::Command10_Click() {
+void RecordingController::toggleRecording() {
     if (recorder_.isRecording()) stop();
     else start();
 }

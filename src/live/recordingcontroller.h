@@ -25,7 +25,7 @@ class RecordingController : public QObject, public LiveSession::Recording {
 public:
     RecordingController(LiveSession& session, SerialPanel* panel);
 
-    void Command10_Click();
+    void toggleRecording();
 
     void recordSample(int16_t value) override { recorder_.sample(value); }
     void recordLine(const QString& line) override;

@@ -68,13 +68,13 @@ SerialController::SerialController(LiveSession& session, SerialPanel* panel, QTi
       station_(session, panel, *this) {
     SerialPanel* s = panel_;
     session_.setRecorder(&recording_);
-    connect(s->cmdInitialize, &QPushButton::clicked, this, &SerialController::cmdInitialize_Click);
-    connect(s->cmdClose, &QPushButton::clicked, this, &SerialController::cmdClose_Click);
-    connect(s->Command8, &QPushButton::clicked, this, &SerialController::Command8_Click);
-    connect(s->Command9, &QPushButton::clicked, this, &SerialController::Command9_Click);
-    connect(s->Command11, &QPushButton::clicked, this, &SerialController::Command11_Click);
+    connect(s->cmdInitialize, &QPushButton::clicked, this, &SerialController::openLink);
+    connect(s->cmdClose, &QPushButton::clicked, this, &SerialController::closeLink);
+    connect(s->Command8, &QPushButton::clicked, this, &SerialController::openPortAutomatically);
+    connect(s->Command9, &QPushButton::clicked, this, &SerialController::storePortAndOffset);
+    connect(s->Command11, &QPushButton::clicked, this, &SerialController::requestAutomaticOffset);
     connect(s->TOffset, &QLineEdit::textChanged, this, &SerialController::offsetEdited);
-    connect(receiveTimer_, &QTimer::timeout, this, &SerialController::tmrReceive_Timer);
+    connect(receiveTimer_, &QTimer::timeout, this, &SerialController::receiveTick);
     connect(s->C512, &QCheckBox::toggled, this, [this](bool on) { session_.setBlockSize(on ? 512 : 1024); });
     // The sample buffer's automatic offset and measured rate, in the panel.
     connect(&session_, &LiveSession::offsetSuggested, s->TOffset, &QLineEdit::setText);
@@ -111,7 +111,7 @@ void SerialController::setIndicator(const QColor& colour, const QString& why) {
 
 // ---- "APRI PORTA", "CHIUDI PORTA", automatic search, "Memorizza" ----
 
-void SerialController::cmdInitialize_Click() {
+void SerialController::openLink() {
     station_.stop();
     decoder_.setFirstRead();
     errorePorta_ = false;
@@ -201,7 +201,7 @@ void SerialController::hungUp() {
     arrivals_.markLost();
     // A running tick (the block processing lets events run) ends the link
     // when it is done; otherwise a tick now takes the last bytes and ends it.
-    if (!inTick_) tmrReceive_Timer();
+    if (!inTick_) receiveTick();
 }
 
 qint64 SerialController::queuedBytes() {
@@ -261,21 +261,21 @@ void SerialController::closePort() {
     closing_ = false;
 }
 
-void SerialController::cmdClose_Click() {
+void SerialController::closeLink() {
     station_.stop();
     closePort();
     device_.clear();
     setIndicator(kWhite, QStringLiteral("Porta chiusa"));
 }
 
-void SerialController::Command8_Click() {
+void SerialController::openPortAutomatically() {
     // One listing of the devices for the whole search, so COMn means the
     // same device throughout.
     searchDevices_ = platform().serialDevices();
     int n = 1;
     panel_->TCOM->setText(QStringLiteral("COM1"));
     for (;;) {
-        cmdInitialize_Click();
+        openLink();
         if (!errorePorta_) break;
         errorePorta_ = false;
         ++n;
@@ -288,7 +288,7 @@ void SerialController::Command8_Click() {
         showLinkProblem(QStringLiteral("Apertura automatica: nessuna porta seriale si apre (COM1 ... COM254)"));
 }
 
-void SerialController::Command9_Click() {
+void SerialController::storePortAndOffset() {
     settings_.save(panel_->window(), {{QStringLiteral("TCOM"), panel_->TCOM->text()},
                             {QStringLiteral("Offset"), panel_->TOffset->text()}});
 }
@@ -326,7 +326,7 @@ void SerialController::offsetEdited(const QString& text) {
     if (box->toolTip() != tip) box->setToolTip(tip);
 }
 
-void SerialController::Command11_Click() { session_.state.OFFSET_AUTOMATICO = true; }
+void SerialController::requestAutomaticOffset() { session_.state.OFFSET_AUTOMATICO = true; }
 
 // ---- Receive tick ----
 
@@ -340,7 +340,7 @@ void SerialController::packet(int reading) {
     buffer.InserisciDatoSeriale(sample);
 }
 
-void SerialController::tmrReceive_Timer() {
+void SerialController::receiveTick() {
     // The block processing lets events run, so a tick can fall due while
     // one is decoding: it is skipped, the bytes wait in the port's queue.
     if (inTick_ || !port_.isOpen()) return;

@@ -31,13 +31,13 @@ public:
     SerialController(LiveSession& session, SerialPanel* panel, QTimer* receiveTimer);
     ~SerialController() override;
 
-    void cmdInitialize_Click();  // "APRI PORTA"
-    void cmdClose_Click();       // "CHIUDI PORTA"
-    void Command8_Click();       // " APERTURA AUTOMATICA PORTA"
-    void Command9_Click();       // "Memorizza"
-    void Command10_Click() { recording_.Command10_Click(); }  // "REGISTRA"
-    void Command11_Click();      // "AutoOffset"
-    void tmrReceive_Timer();     // receive tick
+    void openLink();  // "APRI PORTA"
+    void closeLink();       // "CHIUDI PORTA"
+    void openPortAutomatically();       // " APERTURA AUTOMATICA PORTA"
+    void storePortAndOffset();       // "Memorizza"
+    void toggleRecording() { recording_.toggleRecording(); }  // "REGISTRA"
+    void requestAutomaticOffset();      // "AutoOffset"
+    void receiveTick();     // receive tick
 
     // Recording lines for the sample buffer.
     void recordSample(int16_t value) { recording_.recordSample(value); }

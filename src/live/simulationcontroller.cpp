@@ -23,15 +23,15 @@ SimulationController::SimulationController(LiveSession& session, GeneratorPanel*
     : session_(session), g_(panel), spectrum_(spectrum), autoTimer_(autoTimer) {
     GeneratorPanel* g = g_;
     connect(g->btn_generate, &QPushButton::clicked, this, &SimulationController::generate);
-    connect(g->btn_clr, &QPushButton::clicked, this, &SimulationController::btn_clr_Click);
-    connect(g->Command3, &QPushButton::clicked, this, &SimulationController::Command3_Click);
-    connect(g->Command20, &QPushButton::clicked, this, &SimulationController::Command20_Click);
-    connect(g->Command21, &QPushButton::clicked, this, &SimulationController::Command21_Click);
-    connect(g->Command7, &QPushButton::clicked, this, &SimulationController::Command7_Click);
-    connect(g->Command6, &QPushButton::clicked, this, &SimulationController::Command6_Click);
-    connect(g->txtsamp, &QLineEdit::textChanged, this, &SimulationController::txtsamp_Change);
+    connect(g->btn_clr, &QPushButton::clicked, this, &SimulationController::clearSignal);
+    connect(g->Command3, &QPushButton::clicked, this, &SimulationController::randomFrequency);
+    connect(g->Command20, &QPushButton::clicked, this, &SimulationController::raiseAmplitude);
+    connect(g->Command21, &QPushButton::clicked, this, &SimulationController::lowerAmplitude);
+    connect(g->Command7, &QPushButton::clicked, this, &SimulationController::toggleAutomaticSimulation);
+    connect(g->Command6, &QPushButton::clicked, this, &SimulationController::importSignalFile);
+    connect(g->txtsamp, &QLineEdit::textChanged, this, &SimulationController::showHighestFrequency);
     connect(g->HVel, &QScrollBar::valueChanged, this, &SimulationController::updateTimerInterval);
-    connect(autoTimer_, &QTimer::timeout, this, &SimulationController::TimerAuto_Timer);
+    connect(autoTimer_, &QTimer::timeout, this, &SimulationController::simulationStep);
     connect(g->opt_impulse, &QRadioButton::clicked, this, [g] { g->txt_impulsepos->setEnabled(true); });
     // The generator waits while the board or a replay fills the buffer.
     connect(&session_, &LiveSession::liveChanged, this, [g](bool live) {
@@ -108,10 +108,10 @@ void SimulationController::generate() {
     spectrum_.redrawSignal();
 }
 
-void SimulationController::btn_clr_Click() {
+void SimulationController::clearSignal() {
     spectrum_.clearSignalCanvas();
     Segnale().Clear();
-    spectrum_.Command5_Click();
+    spectrum_.resetTransform();
     session_.showMessage(QString());
     session_.setLive(false);
     g_->btn_generate->setEnabled(true);
@@ -121,7 +121,7 @@ void SimulationController::btn_clr_Click() {
     spectrum_.Visualizza();
 }
 
-void SimulationController::Command3_Click() {
+void SimulationController::randomFrequency() {
     const int f = std::clamp(int(num::Int(100.0 * platform().uniform())) + 1, 1, 100);
     g_->txtfreq->setText(QString::number(f));
 }
@@ -133,10 +133,10 @@ void SimulationController::stepAmplitude(double delta) {
     if (v) a->setText(num::format(*v + delta, QStringLiteral("0.0")));
 }
 
-void SimulationController::Command20_Click() { stepAmplitude(1.0); }
-void SimulationController::Command21_Click() { stepAmplitude(-1.0); }
+void SimulationController::raiseAmplitude() { stepAmplitude(1.0); }
+void SimulationController::lowerAmplitude() { stepAmplitude(-1.0); }
 
-void SimulationController::txtsamp_Change() {
+void SimulationController::showHighestFrequency() {
     if (const auto v = num::toDouble(g_->txtsamp->text()))
         g_->Label4->setText(QStringLiteral("Max ") + num::toText(num::Int(*v / 3.0)));
 }
@@ -145,7 +145,7 @@ void SimulationController::updateTimerInterval() {
     autoTimer_->setInterval(1000 - g_->HVel->value());
 }
 
-void SimulationController::Command7_Click() {
+void SimulationController::toggleAutomaticSimulation() {
     SimulazioneAutomatica = !SimulazioneAutomatica;
     updateTimerInterval();
     if (SimulazioneAutomatica) autoTimer_->start();
@@ -154,15 +154,15 @@ void SimulationController::Command7_Click() {
                                                              : QStringLiteral("Automatico"));
 }
 
-void SimulationController::TimerAuto_Timer() {
+void SimulationController::simulationStep() {
     // The analysis lets pending events run; a tick that arrives then is
     // dropped rather than starting a step inside the step.
     if (inStep_) return;
     inStep_ = true;
-    btn_clr_Click();
+    clearSignal();
     if (selectedWaveform() != Waveform::Rumore) {
         for (int n = 0; n < 3; ++n) {
-            Command3_Click();
+            randomFrequency();
             generate();
         }
     } else {
@@ -171,11 +171,11 @@ void SimulationController::TimerAuto_Timer() {
         if (sine.component) addToSignal(*sine.component);
         generate();
     }
-    spectrum_.Command4_Click();
+    spectrum_.analyseBlock();
     inStep_ = false;
 }
 
-void SimulationController::Command6_Click() {
+void SimulationController::importSignalFile() {
     const ImportResult r = importSamples(workPath(QStringLiteral("inp.txt")), Segnale());
     if (!r.ok) {
         const QString text = QStringLiteral("File inp.txt non presente!");

@@ -32,13 +32,13 @@ public:
     // Adds the component to the buffer and its text to the message line.
     void addToSignal(const Component& c);
 
-    void btn_clr_Click();   // "Azzera Segnale"
-    void Command3_Click();  // "Rnd"
-    void Command20_Click(); // "+"
-    void Command21_Click(); // "-"
-    void Command7_Click();  // "Automatico" / "Ferma"
-    void Command6_Click();  // import of inp.txt
-    void TimerAuto_Timer(); // one simulation step
+    void clearSignal();   // "Azzera Segnale"
+    void randomFrequency();  // "Rnd"
+    void raiseAmplitude(); // "+"
+    void lowerAmplitude(); // "-"
+    void toggleAutomaticSimulation();  // "Automatico" / "Ferma"
+    void importSignalFile();  // import of inp.txt
+    void simulationStep(); // one simulation step
 
     // The selected waveform option.
     Waveform selectedWaveform() const;
@@ -48,7 +48,7 @@ private:
     QLineEdit* box(GeneratorBox b) const;
     void showBad(const CheckedComponent& c);
     void stepAmplitude(double delta);
-    void txtsamp_Change();
+    void showHighestFrequency();
     void updateTimerInterval();
 
     LiveSession& session_;

@@ -41,23 +41,23 @@ SpectrumController::SpectrumController(LiveSession& session, CanvasPanel* canvas
         cp->Label8->setGeometry(split + 2, 2, w - split - 4, h);
         cp->LValue->setGeometry(split + 2, 2 + h, w - split - 4, h);
     }
-    connect(cp->Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
+    connect(cp->Command4, &QPushButton::clicked, this, [this] { analyseBlock(); });
     connect(cp->Command2, &QPushButton::clicked, this, [this] { Visualizza(); });
-    connect(cp->Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    connect(cp->Command1, &QPushButton::clicked, this, [this] { clearSpectrum(); });
     connect(cp->CAssi, &QCheckBox::clicked, this, [this] { Visualizza(); });
     connect(cp->CSoloP, &QCheckBox::clicked, this, [this] { Visualizza(); });
     connect(cp->CAutoScale, &QRadioButton::clicked, this, [this] { redrawSignal(); });
-    connect(cp->cSoloPunti, &QCheckBox::clicked, this, [this] { cSoloPunti_Click(); });
+    connect(cp->cSoloPunti, &QCheckBox::clicked, this, [this] { pointsOnlyToggled(); });
     connect(cp->output, &CanvasWidget::pressed, this,
-            [this](QPointF p, Qt::MouseButton) { output_MouseDown(p); });
-    connect(tp_->Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
-    connect(infoTimer_, &QTimer::timeout, this, [this] { TimerVisInfo_Timer(); });
+            [this](QPointF p, Qt::MouseButton) { showReadOut(p); });
+    connect(tp_->Command5, &QPushButton::clicked, this, [this] { resetTransform(); });
+    connect(infoTimer_, &QTimer::timeout, this, [this] { hideReadOut(); });
     connect(cp->ipplot, &CanvasWidget::resized, this, &SpectrumController::redrawSignal);
     connect(cp->output, &CanvasWidget::resized, this, &SpectrumController::redrawSpectrum);
     connect(&session_, &LiveSession::blockSizeChanged, this, &SpectrumController::useBlockSize);
 }
 
-void SpectrumController::Command4_Click() {
+void SpectrumController::analyseBlock() {
     CanvasPanel* cp = cp_;
     TransformPanel* tp = tp_;
     const FunctionGenerator::BlockScope scope(Segnale());
@@ -122,7 +122,7 @@ void SpectrumController::Visualizza() {
 
 void SpectrumController::redrawSpectrum() {
     if (spectrumShown_) drawSpectrum();
-    else Command1_Click();
+    else clearSpectrum();
 }
 
 void SpectrumController::drawSpectrum() {
@@ -141,12 +141,12 @@ void SpectrumController::drawSpectrum() {
 
 void SpectrumController::DisegnaAssi() { SpectrumPlot::drawGrid(cp_->output->canvas()); }
 
-void SpectrumController::Command1_Click() {
+void SpectrumController::clearSpectrum() {
     spectrumShown_ = false;
     SpectrumPlot::erase(cp_->output->canvas(), cp_->CAssi->isChecked());
 }
 
-void SpectrumController::Command5_Click() {
+void SpectrumController::resetTransform() {
     RealeFFT.fill(0.0);
     ImmaginariaFFT.fill(0.0);
 }
@@ -181,7 +181,7 @@ void SpectrumController::clearSignalCanvas() {
 
 void SpectrumController::allowTransform() { cp_->Command4->setEnabled(true); }
 
-void SpectrumController::cSoloPunti_Click() {
+void SpectrumController::pointsOnlyToggled() {
     plot_.SoloPunti = cp_->cSoloPunti->isChecked();
     redrawSignal();
 }
@@ -189,7 +189,7 @@ void SpectrumController::cSoloPunti_Click() {
 // The transform stays 1024 points long; only the block length changes.
 void SpectrumController::useBlockSize(int n) { Segnale().setNsamples(n); }
 
-void SpectrumController::output_MouseDown(QPointF position) {
+void SpectrumController::showReadOut(QPointF position) {
     CanvasPanel* cp = cp_;
     const ReadOut r = readOutAt(position, SpettroValori);
     cp->PInfo->move(cp->output->canvas().toPixel(r.topLeft).toPoint());
@@ -208,7 +208,7 @@ void SpectrumController::output_MouseDown(QPointF position) {
     }
 }
 
-void SpectrumController::TimerVisInfo_Timer() {
+void SpectrumController::hideReadOut() {
     cp_->PInfo->hide();
     infoTimer_->stop();
 }

@@ -23,14 +23,14 @@ public:
 
     SpectrumController(LiveSession& session, CanvasPanel* canvases, TransformPanel* transform, QTimer* infoTimer);
 
-    void Command4_Click();  // "FFT ELABORA!" cycle
+    void analyseBlock();  // "FFT ELABORA!" cycle
     void Visualizza();      // redraw the current spectrum, then (signal) the meters
     // The spectrum canvas drawn again as it was (after a resize), meters untouched.
     void redrawSpectrum();
     void DisegnaAssi();     // grid of the spectrum canvas
     void DisegnaSegnale();  // signal plot (the caller clears the canvas)
-    void Command5_Click();  // "RESET": zero the transform arrays
-    void Command1_Click();  // "Cancella"
+    void resetTransform();  // "RESET": zero the transform arrays
+    void clearSpectrum();  // "Cancella"
     // Transforms entries 0..1023 in place and shows the time it took.
     void fft();
 
@@ -44,9 +44,9 @@ public:
     void allowTransform();
     // The block length follows the session's ("512").
     void useBlockSize(int n);
-    void cSoloPunti_Click();
-    void output_MouseDown(QPointF position);
-    void TimerVisInfo_Timer();
+    void pointsOnlyToggled();
+    void showReadOut(QPointF position);
+    void hideReadOut();
 
     // Transform arrays and the copy of the spectrum shown by the read-out.
     std::array<double, kEntries> RealeFFT{};

@@ -31,14 +31,14 @@ FormAmpl::FormAmpl(LiveSession& session, QWidget* parent) : QWidget(parent), ses
     Command1->setGeometry(twipRect(180, 1320, 4800, 450));
     setFixedSize(twipSize(5400, 2220));
 
-    connect(Command1, &QPushButton::clicked, this, &FormAmpl::Command1_Click);
+    connect(Command1, &QPushButton::clicked, this, &FormAmpl::storeGains);
 
     // The gains in force, not the last typed texts.
     TAmpl->setText(gains::toText(session_.state.Amplificatore));
     TPreAmpl->setText(gains::toText(session_.state.PreAmplificatore));
 }
 
-void FormAmpl::Command1_Click() {
+void FormAmpl::storeGains() {
     const auto save = [this](const SettingsStore::Values& values) {
         return settings_.save(this, values,
                               QStringLiteral("I nuovi guadagni sono comunque in uso, ma non sono memorizzati: "

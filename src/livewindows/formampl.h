@@ -23,7 +23,7 @@ public:
     QLineEdit* TAmpl;
     QPushButton* Command1;  // "MEMORIZZA"
 
-    void Command1_Click();
+    void storeGains();
 
 private:
     LiveSession& session_;

@@ -78,12 +78,12 @@ FormCascata::FormCascata(LiveSession& session, QWidget* parent)
     PCascata->picture().show(&ring(), WaterfallHistory::kSpans[size_t(CIntervallo->currentIndex())].labelMs);
     applyLimits();
 
-    connect(CIntervallo, &QComboBox::currentIndexChanged, this, &FormCascata::CIntervallo_Click);
-    connect(CLimitiAutomatici, &QCheckBox::clicked, this, &FormCascata::CLimitiAutomatici_Click);
-    connect(TDbMin, &QLineEdit::textEdited, this, &FormCascata::TDbLimit_Change);
-    connect(TDbMax, &QLineEdit::textEdited, this, &FormCascata::TDbLimit_Change);
-    connect(PCascata, &WaterfallView::pressed, this, &FormCascata::PCascata_MouseDown);
-    connect(TimerCascata, &QTimer::timeout, this, &FormCascata::TimerCascata_Timer);
+    connect(CIntervallo, &QComboBox::currentIndexChanged, this, &FormCascata::spanChosen);
+    connect(CLimitiAutomatici, &QCheckBox::clicked, this, &FormCascata::automaticLimitsToggled);
+    connect(TDbMin, &QLineEdit::textEdited, this, &FormCascata::limitsEdited);
+    connect(TDbMax, &QLineEdit::textEdited, this, &FormCascata::limitsEdited);
+    connect(PCascata, &WaterfallView::pressed, this, &FormCascata::showCellValue);
+    connect(TimerCascata, &QTimer::timeout, this, &FormCascata::scrollOn);
     connect(&session_, &LiveSession::blockAnalysed, this, &FormCascata::blockAdded);
     TimerCascata->start();
     resize(sizeHint());
@@ -116,7 +116,7 @@ void FormCascata::blockAdded() {
     PCascata->update(PCascata->picture().changedArea());
 }
 
-void FormCascata::CIntervallo_Click(int index) {
+void FormCascata::spanChosen(int index) {
     PCascata->picture().show(&ring(), WaterfallHistory::kSpans[size_t(index)].labelMs);
     LValore->setText(kHint);
     applyLimits();
@@ -124,7 +124,7 @@ void FormCascata::CIntervallo_Click(int index) {
     settings_.save(this, {{kSpanKey, QString::number(WaterfallHistory::kSpans[size_t(index)].minutes)}});
 }
 
-void FormCascata::CLimitiAutomatici_Click() {
+void FormCascata::automaticLimitsToggled() {
     const bool automatic = CLimitiAutomatici->isChecked();
     if (!automatic) {
         // Back to the limits last typed; the first time, from the automatic ones shown.
@@ -142,7 +142,7 @@ void FormCascata::CLimitiAutomatici_Click() {
                           {kHighKey, typedHigh_}});
 }
 
-void FormCascata::TDbLimit_Change() {
+void FormCascata::limitsEdited() {
     typedLow_ = TDbMin->text();
     typedHigh_ = TDbMax->text();
     applyLimits();
@@ -150,12 +150,12 @@ void FormCascata::TDbLimit_Change() {
     settings_.save(this, {{kLowKey, typedLow_}, {kHighKey, typedHigh_}});
 }
 
-void FormCascata::PCascata_MouseDown(QPoint position) {
+void FormCascata::showCellValue(QPoint position) {
     if (const auto cell = PCascata->picture().cellAt(position))
         LValore->setText(waterfall::readOut(ring(), cell->slice, cell->bin, session_.hzPerBin()));
 }
 
-void FormCascata::TimerCascata_Timer() {
+void FormCascata::scrollOn() {
     session_.waterfall.idle(platform().now().toMSecsSinceEpoch());
     blockAdded();
 }

@@ -34,11 +34,11 @@ public:
     void blockAdded();
     const WaterfallRing& ring() const;
 
-    void CIntervallo_Click(int index);
-    void CLimitiAutomatici_Click();
-    void TDbLimit_Change();
-    void PCascata_MouseDown(QPoint position);
-    void TimerCascata_Timer();
+    void spanChosen(int index);
+    void automaticLimitsToggled();
+    void limitsEdited();
+    void showCellValue(QPoint position);
+    void scrollOn();
 
 private:
     void applyLimits();

@@ -44,8 +44,8 @@ FormVuMeter::FormVuMeter(LiveSession& session, QWidget* parent) : QWidget(parent
     setFixedSize(PPennini->x() + PPennini->width() + twipsToPixels(60),
                  PPennini->y() + PPennini->height() + twipsToPixels(60));
 
-    connect(Command1, &QPushButton::clicked, this, &FormVuMeter::Command1_Click);
-    connect(frame, &MeterFrame::valueClicked, this, &FormVuMeter::LValue_Click);
+    connect(Command1, &QPushButton::clicked, this, &FormVuMeter::resetPeaks);
+    connect(frame, &MeterFrame::valueClicked, this, &FormVuMeter::showBandValue);
     Form_Load();
     // Taller than a 1280x720 screen's free area under a title bar.
     windowplace::scrollWhenCut(this);
@@ -69,25 +69,25 @@ void FormVuMeter::Form_Load() {
     MeterLevels::drawBaselines(PPennini->canvas());
 }
 
-void FormVuMeter::Command1_Click() {
+void FormVuMeter::resetPeaks() {
     session_.state.maxvaluemeter = 0;
     frame->bars.resetPeaks();
     frame->sync();
 }
 
-void FormVuMeter::LValue_Click(int index) {
+void FormVuMeter::showBandValue(int index) {
     if (index < 0 || index >= NomiBande.size()) return;
     LValueMsg->setText(meterValueText(NomiBande[index], session_.meters.DammiVUmeterValue(index)));
 }
 
-void FormVuMeter::PPennini_DblClick() {
+void FormVuMeter::clearPens() {
     PPennini->canvas().clear();
     session_.state.PuntPenninoCnt = 0;
 }
 
 bool FormVuMeter::eventFilter(QObject* watched, QEvent* event) {
     if (watched == PPennini && event->type() == QEvent::MouseButtonDblClick) {
-        PPennini_DblClick();
+        clearPens();
         return true;
     }
     return QWidget::eventFilter(watched, event);

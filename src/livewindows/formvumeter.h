@@ -27,10 +27,10 @@ public:
     std::array<QLabel*, 10> LFreq{};
     QStringList NomiBande;  // 0..10, index 10 empty
 
-    void Command1_Click();
-    void LValue_Click(int index);
+    void resetPeaks();
+    void showBandValue(int index);
     // Double-click on the pen chart: clear it and restart the pens at x = 0.
-    void PPennini_DblClick();
+    void clearPens();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -38,23 +38,23 @@ FormVuMeter010Hz::FormVuMeter010Hz(LiveSession& session, QWidget* parent) : QWid
                  QStringLiteral("05-07 Hz"), QStringLiteral("07-09 Hz"), QString()};
     // The peak marks 5..9 have no bar and stay hidden (MeterFrame).
 
-    connect(Command1, &QPushButton::clicked, this, &FormVuMeter010Hz::Command1_Click);
-    connect(frame, &MeterFrame::valueClicked, this, &FormVuMeter010Hz::LValue_Click);
-    connect(TValMax, &QLineEdit::textChanged, this, &FormVuMeter010Hz::TValMax_Change);
+    connect(Command1, &QPushButton::clicked, this, &FormVuMeter010Hz::resetPeaks);
+    connect(frame, &MeterFrame::valueClicked, this, &FormVuMeter010Hz::showBandValue);
+    connect(TValMax, &QLineEdit::textChanged, this, &FormVuMeter010Hz::fullScaleEdited);
 }
 
-void FormVuMeter010Hz::Command1_Click() {
+void FormVuMeter010Hz::resetPeaks() {
     session_.state.maxvaluemeter_010hz = 0;
     frame->bars.resetPeaks();
     frame->sync();
 }
 
-void FormVuMeter010Hz::LValue_Click(int index) {
+void FormVuMeter010Hz::showBandValue(int index) {
     if (index < 0 || index >= NomiBande.size()) return;
     LValueMsg->setText(meterValueText(NomiBande[index], session_.meters.DammiVUmeter010Value(index)));
 }
 
-void FormVuMeter010Hz::TValMax_Change() {
+void FormVuMeter010Hz::fullScaleEdited() {
     // While the box holds no number (the user is retyping it) the full scale
     // and its caption stay as they are.
     const auto v = num::toDouble(TValMax->text());

@@ -21,9 +21,9 @@ public:
     QLabel* LValueMsg;
     QStringList NomiBande;  // 0..5, index 5 empty
 
-    void Command1_Click();
-    void LValue_Click(int index);
-    void TValMax_Change();
+    void resetPeaks();
+    void showBandValue(int index);
+    void fullScaleEdited();
 
 private:
     LiveSession& session_;

@@ -50,12 +50,12 @@ FormGiornata::FormGiornata(QWidget* parent) : QWidget(parent) {
     EsportazioneMiniSEED = new MseedExportBar(this);
     column->addWidget(EsportazioneMiniSEED);
 
-    connect(CAnnulla, &QPushButton::clicked, this, &FormGiornata::Annulla_Click);
+    connect(CAnnulla, &QPushButton::clicked, this, &FormGiornata::cancel);
     connect(Spettrogramma, &SpectrogramView::pressed, this, &FormGiornata::Spettrogramma_Press);
     connect(Spettrogramma, &SpectrogramView::resized, this, &FormGiornata::render);
     connect(Spettrogramma, &SpectrogramView::dragged, this, &FormGiornata::Spettrogramma_Drag);
-    connect(Spettrogramma, &SpectrogramView::rightClicked, this, &FormGiornata::GiornataIntera_Click);
-    connect(Controlli, &GiornataControls::wholeDay, this, &FormGiornata::GiornataIntera_Click);
+    connect(Spettrogramma, &SpectrogramView::rightClicked, this, &FormGiornata::showWholeDay);
+    connect(Controlli, &GiornataControls::wholeDay, this, &FormGiornata::showWholeDay);
     connect(Controlli, &GiornataControls::changed, this, &FormGiornata::render);
 }
 
@@ -124,7 +124,7 @@ void FormGiornata::startWorker(std::function<void()> job, std::function<void()> 
     worker_->start();
 }
 
-void FormGiornata::Annulla_Click() {
+void FormGiornata::cancel() {
     if (cancel_) *cancel_ = true;
 }
 

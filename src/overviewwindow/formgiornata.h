@@ -52,7 +52,7 @@ signals:
     void ingrandimentoFinito();
 
 private:
-    void Annulla_Click();
+    void cancel();
     void Spettrogramma_Press(QPoint position);
     void finished(std::shared_ptr<DaySummary> result);
     void render();
@@ -63,7 +63,7 @@ private:
     std::function<bool(int64_t, int64_t)> progress();
     // Zoom (giornatazoom.cpp).
     void Spettrogramma_Drag(int fromX, int toX);
-    void GiornataIntera_Click();
+    void showWholeDay();
     void zoomTo(int64_t fromMs, int64_t toMs);
 
     SpectrogramView* Spettrogramma;

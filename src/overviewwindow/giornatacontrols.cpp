@@ -50,7 +50,7 @@ GiornataControls::GiornataControls(QWidget* parent) : QWidget(parent) {
 
     connect(CGiornataIntera, &QPushButton::clicked, this, &GiornataControls::wholeDay);
     connect(OptFreq100, &QRadioButton::toggled, this, &GiornataControls::changed);
-    connect(CColoriAuto, &QCheckBox::toggled, this, &GiornataControls::CColoriAuto_Click);
+    connect(CColoriAuto, &QCheckBox::toggled, this, &GiornataControls::automaticColoursToggled);
 }
 
 double GiornataControls::topHz() const { return OptFreq100->isChecked() ? kMetersTopHz : 0; }
@@ -72,7 +72,7 @@ void GiornataControls::showLimits(const DbScale& scale) {
 
 void GiornataControls::setZoomed(bool zoomed) { CGiornataIntera->setEnabled(zoomed); }
 
-void GiornataControls::CColoriAuto_Click() {
+void GiornataControls::automaticColoursToggled() {
     const bool typed = !CColoriAuto->isChecked();
     TDbMin->setEnabled(typed);
     TDbMax->setEnabled(typed);

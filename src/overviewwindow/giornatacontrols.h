@@ -33,7 +33,7 @@ signals:
     void wholeDay();
 
 private:
-    void CColoriAuto_Click();
+    void automaticColoursToggled();
     void limitsEdited();
     std::optional<double> boxValue(QLineEdit* box) const;
 

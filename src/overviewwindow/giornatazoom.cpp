@@ -20,7 +20,7 @@ void FormGiornata::Spettrogramma_Drag(int fromX, int toX) {
     zoomTo(l.columnStartMs(fromX), l.columnEndMs(toX));
 }
 
-void FormGiornata::GiornataIntera_Click() {
+void FormGiornata::showWholeDay() {
     if (!summary_) return;
     zoomTo(0, DaySummary::kDayMs);
 }

@@ -24,7 +24,7 @@ MseedExportBar::MseedExportBar(QWidget* parent) : QWidget(parent) {
     row->addWidget(CEsportaMiniSEED);
     row->addWidget(PBMiniSEED, 1);
     row->addWidget(LMiniSEED, 2);
-    connect(CEsportaMiniSEED, &QPushButton::clicked, this, &MseedExportBar::EsportaMiniSEED_Click);
+    connect(CEsportaMiniSEED, &QPushButton::clicked, this, &MseedExportBar::startExport);
 }
 
 MseedExportBar::~MseedExportBar() {
@@ -39,7 +39,7 @@ void MseedExportBar::setDayFile(const QString& path) {
     CEsportaMiniSEED->setEnabled(!path.isEmpty() && !worker_);
 }
 
-void MseedExportBar::EsportaMiniSEED_Click() {
+void MseedExportBar::startExport() {
     if (dayFile_.isEmpty() || worker_) return;
     const QFileInfo day(dayFile_);
     const QString suggested = day.absolutePath() + u'/' + day.completeBaseName() + QStringLiteral(".mseed");

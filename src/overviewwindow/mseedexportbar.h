@@ -30,7 +30,7 @@ signals:
     void esportazioneFinita();
 
 private:
-    void EsportaMiniSEED_Click();
+    void startExport();
     void finished(std::shared_ptr<MseedResult> result);
 
     QPushButton* CEsportaMiniSEED;

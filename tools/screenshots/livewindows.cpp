@@ -38,11 +38,11 @@ bool send(boardsim::BoardPort& board, mainfrm& w, const std::vector<uint8_t>& by
         if (k < 0) return false;
         done += size_t(k);
         QCoreApplication::processEvents();
-        w.serialLink->tmrReceive_Timer();
+        w.serialLink->receiveTick();
     }
     for (int i = 0; i < 50 && w.serialLink->queuedBytes() > 0; ++i) {
         QCoreApplication::processEvents();
-        w.serialLink->tmrReceive_Timer();
+        w.serialLink->receiveTick();
     }
     return done == bytes.size();
 }
@@ -65,7 +65,7 @@ bool shootLiveWindows(const QString& out, ShotPlatform& clock) {
     auto w = std::make_unique<mainfrm>();
     w->show();
     w->serial->TCOM->setText(QString::fromStdString(board.path()));
-    w->serialLink->cmdInitialize_Click();
+    w->serialLink->openLink();
     w->tmrReceive->stop();  // the blocks are fed below, one tick at a time
     w->serial->TOffset->setText(QStringLiteral("-512"));
     w->formVuMeter010Hz.show();
@@ -120,7 +120,7 @@ bool shootLiveWindows(const QString& out, ShotPlatform& clock) {
     }
     // A click on the 16 Hz line, two minutes from the top.
     const QRect plot = cascata->PCascata->picture().layout().plot;
-    cascata->PCascata_MouseDown({plot.left() + 17 * plot.width() / (2 * WaterfallRing::kBins), plot.top() + 96});
+    cascata->showCellValue({plot.left() + 17 * plot.width() / (2 * WaterfallRing::kBins), plot.top() + 96});
     ok = savePicture(cascata, out + QStringLiteral("/cascata.png")) && ok;
     w->close();
     return ok;
