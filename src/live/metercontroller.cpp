@@ -46,11 +46,11 @@ void MeterController::update() {
     in.c512 = session_.blockSize() == 512;
     in.generaEnabled = !session_.live();
     in.orario = session_.blockTime();
-    QString maxText = vu->TMaxLevel->text();
+    QString maxText = session_.meterFullScaleText;
     session_.meters.update(Spettro(), in, session_.state,
                            {vu->frame->bars, maxText, vu->CVM->isChecked(), vu->PPennini->canvas()},
                            vu010->frame->bars);
-    if (maxText != vu->TMaxLevel->text()) vu->TMaxLevel->setText(maxText);
+    if (maxText != session_.meterFullScaleText) vu->TMaxLevel->setText(maxText);  // the box tells the session
     vu->frame->sync();
     vu010->frame->sync();
 }

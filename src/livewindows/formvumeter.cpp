@@ -67,6 +67,10 @@ void FormVuMeter::Form_Load() {
     // The design state of the bars (a sliver at 4140, marks on it) is
     // MeterBars' initial state; only the pen baselines are drawn here.
     MeterLevels::drawBaselines(PPennini->canvas());
+    // The box in its design state is the full scale in force; what it holds
+    // from now on, typed or raised, is the session's.
+    session_.meterFullScaleText = TMaxLevel->text();
+    connect(TMaxLevel, &QLineEdit::textChanged, this, [this](const QString& text) { session_.meterFullScaleText = text; });
 }
 
 void FormVuMeter::resetPeaks() {

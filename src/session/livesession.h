@@ -33,6 +33,9 @@ public:
     MeterLevels meters;      // band levels of the last block
     FilterTable filters;     // band-stop filters in force
     WaterfallHistory waterfall;
+    // The 0-100 Hz meter's full scale as typed in its box (TMaxLevel), or as
+    // a louder band raised it; read back when "Max" is ticked.
+    QString meterFullScaleText = QStringLiteral("10000");
 
     // True while the board or a replay fills the buffer: the generator is
     // locked and the spectrum is drawn as live data.
