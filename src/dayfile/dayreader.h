@@ -8,6 +8,7 @@
 // line starts, which is what an index stores for "the line after a marker".
 #include "dayfile/dayformat.h"
 #include "dayfile/recorderlines.h"
+#include "dayfile/samplewindows.h"
 
 #include <QString>
 #include <cstdint>
@@ -62,6 +63,11 @@ public:
         const char* last = p;
         size_t n = 0;
         while (n < max) {
+            // Whole windows of recorder lines at once, as far as they go.
+            if (e - p >= samplewindows::kWindow) {
+                n += samplewindows::convert(p, e, out + n, max - n, lo, hi, last);
+                if (n == max) break;
+            }
             // Lines in the recorder's own shape (" 75 \r\n", "-3 \r\n"), 64
             // bytes at a time: every line of the window checked at once,
             // else one by one; no dependency from one line to the next but
