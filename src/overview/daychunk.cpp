@@ -3,6 +3,7 @@
 #include "dayfile/dayformat.h"
 #include "dayfile/dayreader.h"
 #include "dayfile/daytime.h"
+#include "overview/bandcsv.h"
 #include "overview/blockspectrum.h"
 
 #include <algorithm>
@@ -165,6 +166,17 @@ private:
             spectrum_.bandPowers(n, r_.bandPower.data() + at);
             if (stamp >= 0) b.pictureDay = addToPicture(stamp + day_ * DaySummary::kDayMs, n);
         }
+        // The CSV's cells are written here, by the worker, not in a serial
+        // pass after the summary.
+        if (!cellsDropped_) {
+            appendBandCells(r_.cells.text, r_.bandPower.data() + at, bands, b.transformed);
+            r_.cells.ends.push_back(uint32_t(r_.cells.text.size()));
+            // Beyond what the ends can hold the CSV is made from bandPower.
+            if (r_.cells.text.size() > std::numeric_limits<uint32_t>::max() / 2) {
+                cellsDropped_ = true;
+                r_.cells = {};
+            }
+        }
         r_.blocks.push_back(b);
         n_ = 0;
         fractions_ = false;
@@ -201,6 +213,7 @@ private:
     BlockSpectrum spectrum_;
     int32_t* const samples_ = spectrum_.samples();  // the block in progress
     bool fractions_ = false;                         // it is in spectrum_.fractions() instead
+    bool cellsDropped_ = false;
     const int64_t capacity_ = BlockSpectrum::capacity();
     std::vector<int32_t> overflow_ = std::vector<int32_t>(4096);  // samples beyond capacity_, dropped
     ChunkResult r_;
