@@ -201,6 +201,58 @@ TEST_F(ReadersAgree, SampleWindows) {
     EXPECT_GT(converted, 0);
 }
 
+// A file cut short while it is read, within the window being read (its
+// pages gone: a mapped reader would be stopped by the system), beyond it,
+// and to nothing: the reader stops with the reason, having returned the
+// plain reading's lines up to the cut.
+TEST_F(ReadersAgree, ShrinkingFile) {
+    const QByteArray bytes = recorderSamples(400000, 3);  // about 3 MB
+    struct Cut {
+        const char* name;
+        int64_t at;    // the file's new size
+        bool limited;  // read up to a limit set before (as the overview's chunks)
+        bool reported; // the reader says the file shrank
+    } cuts[] = {
+        {"inside the window, limited", 300000, true, true},
+        {"inside the window", 300000, false, true},
+        {"to nothing", 0, false, true},
+        {"past the window, limited", int64_t(2.5e6), true, true},
+        {"past the window", int64_t(2.5e6), false, false},  // a file that ends there
+    };
+    for (const Cut& c : cuts) {
+        SCOPED_TRACE(c.name);
+        const Plain p = plain(bytes.left(c.at));
+        const QString path = write(bytes);
+        DayReader r;  // large buffer: the reader maps the file
+        ASSERT_TRUE(r.open(path));
+        ASSERT_TRUE(r.seek(0, c.limited ? int64_t(bytes.size()) : -1));
+        std::string_view line;
+        int32_t run[256];
+        size_t i = 0;
+        for (; i < 1000; ++i) ASSERT_TRUE(r.next(line));
+        ASSERT_TRUE(QFile::resize(path, c.at));
+        for (;;) {
+            const size_t got = r.nextIntegers(run, std::size(run), INT32_MIN, INT32_MAX);
+            for (size_t k = 0; k < got; ++k, ++i)
+                ASSERT_TRUE(i < p.lines.size() && dayformat::parseInteger(p.text(p.lines[i])) == run[k]) << "line " << i;
+            if (got > 0) continue;
+            if (!r.next(line)) break;
+            // Lines up to the cut are the file's as it is now; what lay
+            // past it may come as anything until the reader notices.
+            if (r.pos() <= c.at) {
+                ASSERT_LT(i, p.lines.size());
+                ASSERT_EQ(line, p.text(p.lines[i]));
+            }
+            ++i;
+        }
+        EXPECT_GE(i, p.lines.size());
+        EXPECT_EQ(r.failed(), c.reported) << r.error().toStdString();
+        if (c.reported) {
+            EXPECT_EQ(r.error(), DayReader::kShrunk);
+        }
+    }
+}
+
 #if defined(__SANITIZE_THREAD__)
 constexpr bool kThreadSanitizer = true;
 #elif defined(__has_feature)
