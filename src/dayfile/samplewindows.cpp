@@ -61,7 +61,9 @@ size_t convertPortable(const char*& p, const char* e, T* out, size_t max, int32_
 
 #if defined(__x86_64__) && defined(__GNUC__)
 
-// AVX2: the window classified in two halves; the lines still one by one.
+// AVX2: the window classified in two halves; the lines still one by one
+// (their values taken four at a time in vectors, from words gathered line
+// by line, ran slower than this: 5.0 against 3.4 ns a line).
 struct ClassifyAvx2 {
     __attribute__((target("avx2"))) recorderlines::Masks operator()(const char* w) const {
         recorderlines::Masks m;
@@ -147,7 +149,7 @@ __attribute__((target(TV_AVX512))) size_t convertAvx512(const char*& p, const ch
         const uint64_t ends = recorderlines::wholeLines(m);
         if (ends == 0) break;
         const int lines = __builtin_popcountll(ends);
-        if (n + size_t(lines) > max) break;
+        if (n + size_t(lines) > max || lines > 16) break;
         const int lastLf = 63 - __builtin_clzll(ends);
         const uint64_t opens = ((ends << 1) | 1) & (lastLf == 63 ? ~uint64_t(0) : (uint64_t(2) << lastLf) - 1);
         const __m512i endAt = _mm512_maskz_compress_epi8(ends, iota);
