@@ -31,6 +31,13 @@ public:
         DayReader reader;
         if (!reader.open(job_.path) || !reader.seek(job_.from, job_.to)) return failed(reader);
         reported_ = job_.from;
+        // Room for a block every 4 KiB (the recorder's take about 7): no
+        // copying as they grow, and pages never written cost no memory.
+        const size_t blocks = size_t(std::max<int64_t>(job_.to - job_.from, 0) / 4096) + 16;
+        r_.blocks.reserve(blocks);
+        r_.bandPower.reserve(blocks * job_.bands.size());
+        r_.cells.text.reserve(blocks * (job_.bands.size() * 24 + 2));
+        r_.cells.ends.reserve(blocks);
         for (;;) {
             // Runs of sample lines as the recorder writes them. Samples
             // beyond the longest transformed block are counted, not kept.
