@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
     }
     std::sort(ratios.begin(), ratios.end());
     std::sort(cpuRatios.begin(), cpuRatios.end());
-    std::printf("median ratio %.2f (goal <= 4); processor time %.2f x grep's\n", ratios[ratios.size() / 2],
+    std::printf("median ratio %.2f (goal <= 2.5); processor time %.2f x grep's (goal <= 3)\n", ratios[ratios.size() / 2],
                 cpuRatios[cpuRatios.size() / 2]);
     std::printf("peak memory %.0f MB (%.0f MB before the first day; goal <= 200)\n", daybench::peakMB(), before);
 

@@ -64,6 +64,20 @@ TEST_F(OverviewOutputTest, BandSeriesCsv) {
         }
     }
     EXPECT_TRUE(rows.back().empty());
+
+    // The cells the workers wrote ahead, in one chunk or in many, give the
+    // text the summary's numbers give.
+    DaySummary fromNumbers = s;
+    fromNumbers.bandCells.clear();
+    const std::string expected = bandCsv(fromNumbers);
+    ASSERT_FALSE(s.bandCells.empty());
+    EXPECT_EQ(bandCsv(s), expected);
+    options.chunkBytes = 4096;
+    options.threads = 2;
+    const DaySummary chunked = summarizeDay(path, options);
+    EXPECT_GT(chunked.bandCells.size(), 3u);
+    EXPECT_EQ(bandCsv(chunked), expected);
+
     QString error;
     EXPECT_FALSE(writeBandCsv(s, dir + "/no/such/folder/out.csv", &error));
     EXPECT_FALSE(error.isEmpty());

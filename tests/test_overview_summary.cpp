@@ -157,6 +157,15 @@ TEST_F(DaySummaryTest, OddBlocksAndBadLines) {
 // analysis window computes: the plain FFT of the block as read.
 TEST_F(DaySummaryTest, BandPowersAreTheAnalysisWindowsPower) {
     const QString path = writeDay(dir, plan(QTime(9, 0, 0), 12));
+    // Hand-edited samples with fractions (Italian decimal comma) early in
+    // one block and late in another, and a "-0".
+    QList<QByteArray> lines = readLines(path);
+    const int second = lineOf(lines, "#FINE TRASFORMATA");
+    const int fourth = lineOf(lines, "#FINE TRASFORMATA", lineOf(lines, "#FINE TRASFORMATA", second + 1) + 1);
+    lines[second + 2] = " 12,5 ";
+    lines[fourth - 3] = "-3,25";
+    lines[fourth - 2] = "-0";
+    writeLines(path, lines);
     DaySummaryOptions options;
     options.bands = {{3, 4}, {0, 1}, {49.5, 52}, {199, 201}, {10, 20}, {500, 600}};
     const DaySummary s = summarizeDay(path, options);

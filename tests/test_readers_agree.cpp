@@ -9,6 +9,7 @@
 #include "dayfile/dayindex.h"
 #include "dayfile/dayreader.h"
 #include "dayfile/dayscanner.h"
+#include "dayfile/samplewindows.h"
 #include "overview/daysummary.h"
 #include "playback/playbacksession.h"
 #include "plainday.h"
@@ -19,6 +20,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -54,6 +57,31 @@ struct Case {
     QByteArray bytes;
 };
 
+// Blocks of the recorder's sample lines of every width the window
+// conversion takes, and now and then one it must leave to the general
+// path: 8 digits, out of the sample range, another shape, a marker.
+QByteArray recorderSamples(int lines, unsigned seed) {
+    std::mt19937 rng(seed);
+    QByteArray out("#INIZIO REGISTRAZIONE 08/11/2016 - 10:00:00\r\n");
+    for (int i = 1; i <= lines; ++i) {
+        const int widths[] = {1, 10, 100, 1000, 10000, 32768, 100000, 10000000};
+        const int width = widths[rng() % (rng() % 16 == 0 ? 8 : 5)];
+        const int64_t v = int64_t(rng() % unsigned(width)) * (rng() % 2 ? -1 : 1);
+        QByteArray line = (v < 0 ? "-" : " ") + QByteArray::number(v < 0 ? -v : v) + " \r\n";
+        switch (rng() % 64) {
+        case 0: line = "+" + QByteArray::number(v) + "\r\n"; break;
+        case 1: line = QByteArray::number(v) + " \n"; break;
+        case 2: line = "\t" + QByteArray::number(v) + "\t\r\n"; break;
+        case 3: line = " 123456789 \r\n"; break;
+        case 4: line = " 0" + QByteArray::number(v < 0 ? -v : v) + " \r\n"; break;
+        default: break;
+        }
+        out += line;
+        if (i % 1024 == 0) out += "#FINE TRASFORMATA 1 Tick 1000 (10:00:00:00) - Offset :0\r\n";
+    }
+    return out;
+}
+
 // Small files for the edges of the rule, and the fixtures.
 std::vector<Case> cases() {
     const QByteArray head("#INIZIO REGISTRAZIONE 08/11/2016 - 10:00:00\r\n 5 \r\n 5 \r\n");
@@ -69,6 +97,7 @@ std::vector<Case> cases() {
         {"longblock2.txt", fixture("longblock2.txt")},
         {"longmarker4m.txt", fixture("longmarker4m.txt")},
         {"summary-slot-order.bin", fixture("summary-slot-order.bin")},
+        {"recorder samples", recorderSamples(40000, 7)},
     };
 }
 
@@ -120,6 +149,107 @@ TEST_F(ReadersAgree, DayReader) {
                     EXPECT_EQ(i, p.lines.size());
                     EXPECT_FALSE(r.failed());
                 }
+    }
+}
+
+// Every variant of the window conversion (AVX-512, AVX2, line by line)
+// takes the same windows, from every line start and up to every end a
+// buffer may have, with the values of the plain reading.
+TEST_F(ReadersAgree, SampleWindows) {
+    const QByteArray bytes = recorderSamples(3000, 11);
+    const Plain p = plain(bytes);
+    std::string text(bytes.constData(), size_t(bytes.size()));
+    text.append(64, 'x');  // readable bytes past every end
+    const char* const base = text.data();
+    struct Range { int32_t lo, hi; } ranges[] = {{-32768, 32767}, {INT32_MIN, INT32_MAX}, {-5, 200}};
+    int32_t out[64];
+    int64_t converted = 0;
+    for (size_t from = 0; from + 1 < p.lines.size(); from += 3)
+        for (const int64_t length : {int64_t(63), int64_t(64), int64_t(65), int64_t(200), int64_t(1000)})
+            for (const Range r : ranges)
+                for (const size_t max : {size_t(5), std::size(out)}) {
+                    const int64_t end = std::min<int64_t>(p.lines[from].start + length, bytes.size());
+                    size_t firstGot = 0;
+                    int64_t firstStop = -1;
+                    for (int v = 0; v < samplewindows::detail::variantCount(); ++v) {
+                        SCOPED_TRACE(testing::Message() << samplewindows::detail::variantName(v) << " from line "
+                                                        << from << " length " << length << " max " << max);
+                        const char* q = base + p.lines[from].start;
+                        const char* last = nullptr;
+                        size_t got = 0;
+                        ASSERT_TRUE(samplewindows::detail::convertWith(v, got, q, base + end, out, max, r.lo, r.hi, last));
+                        ASSERT_LE(got, max);
+                        if (got == 0) {
+                            EXPECT_EQ(q, base + p.lines[from].start);
+                        } else {
+                            ASSERT_LE(from + got, p.lines.size());
+                            EXPECT_EQ(q - base, p.lines[from + got - 1].next);
+                            EXPECT_EQ(last - base, p.lines[from + got - 1].start);
+                            EXPECT_LE(q - base, end);
+                        }
+                        for (size_t k = 0; k < got; ++k) {
+                            const auto value = dayformat::parseInteger(p.text(p.lines[from + k]));
+                            ASSERT_TRUE(value && *value == out[k] && *value >= r.lo && *value <= r.hi) << "line " << from + k;
+                        }
+                        if (v == 0) firstGot = got, firstStop = q - base;
+                        EXPECT_EQ(got, firstGot);
+                        EXPECT_EQ(q - base, firstStop);
+                        converted += int64_t(got);
+                        if (::testing::Test::HasFailure()) return;
+                    }
+                }
+    EXPECT_GT(converted, 0);
+}
+
+// A file cut short while it is read, within the window being read (its
+// pages gone: a mapped reader would be stopped by the system), beyond it,
+// and to nothing: the reader stops with the reason, having returned the
+// plain reading's lines up to the cut.
+TEST_F(ReadersAgree, ShrinkingFile) {
+    const QByteArray bytes = recorderSamples(400000, 3);  // about 3 MB
+    struct Cut {
+        const char* name;
+        int64_t at;    // the file's new size
+        bool limited;  // read up to a limit set before (as the overview's chunks)
+        bool reported; // the reader says the file shrank
+    } cuts[] = {
+        {"inside the window, limited", 300000, true, true},
+        {"inside the window", 300000, false, true},
+        {"to nothing", 0, false, true},
+        {"past the window, limited", int64_t(2.5e6), true, true},
+        {"past the window", int64_t(2.5e6), false, false},  // a file that ends there
+    };
+    for (const Cut& c : cuts) {
+        SCOPED_TRACE(c.name);
+        const Plain p = plain(bytes.left(c.at));
+        const QString path = write(bytes);
+        DayReader r;  // large buffer: the reader maps the file
+        ASSERT_TRUE(r.open(path));
+        ASSERT_TRUE(r.seek(0, c.limited ? int64_t(bytes.size()) : -1));
+        std::string_view line;
+        int32_t run[256];
+        size_t i = 0;
+        for (; i < 1000; ++i) ASSERT_TRUE(r.next(line));
+        ASSERT_TRUE(QFile::resize(path, c.at));
+        for (;;) {
+            const size_t got = r.nextIntegers(run, std::size(run), INT32_MIN, INT32_MAX);
+            for (size_t k = 0; k < got; ++k, ++i)
+                ASSERT_TRUE(i < p.lines.size() && dayformat::parseInteger(p.text(p.lines[i])) == run[k]) << "line " << i;
+            if (got > 0) continue;
+            if (!r.next(line)) break;
+            // Lines up to the cut are the file's as it is now; what lay
+            // past it may come as anything until the reader notices.
+            if (r.pos() <= c.at) {
+                ASSERT_LT(i, p.lines.size());
+                ASSERT_EQ(line, p.text(p.lines[i]));
+            }
+            ++i;
+        }
+        EXPECT_GE(i, p.lines.size());
+        EXPECT_EQ(r.failed(), c.reported) << r.error().toStdString();
+        if (c.reported) {
+            EXPECT_EQ(r.error(), DayReader::kShrunk);
+        }
     }
 }
 
@@ -209,7 +339,9 @@ TEST_F(ReadersAgree, PlaybackJumps) {
                 for (size_t j = i; j < p.lines.size(); ++j) {
                     const LineKind kind = p.kind(p.lines[j]);
                     if (kind == LineKind::Sample) {
-                        const bool readable = !p.lines[j].bad() && dayformat::parseNumber(p.text(p.lines[j]));
+                        // Playback's samples are 16-bit: a wider number stops it as well.
+                        const auto value = p.lines[j].bad() ? std::nullopt : dayformat::parseNumber(p.text(p.lines[j]));
+                        const bool readable = value && std::floor(*value) >= -32768 && std::floor(*value) <= 32767;
                         if (!readable) {
                             expected = PlaybackSession::Step::Error;
                             break;

@@ -262,6 +262,46 @@ TEST(Fft, FastVersionIsBitIdenticalToThePlainAlgorithm) {
     }
 }
 
+// The power of real samples, straight from the scratch area, is the sum
+// over the plain algorithm's result to the bit: whole numbers through every
+// variant, and doubles with fractions.
+TEST(Fft, PowerSpectrumIsBitIdenticalToThePlainAlgorithm) {
+    std::mt19937 rng(5);
+    std::uniform_int_distribution<int32_t> sample(-32768, 32767), wide(INT32_MIN, INT32_MAX);
+    fft::Workspace scratch;
+    for (int n = 1; n <= fft::kMaxLength; n *= 2) {
+        for (bool whole : {true, false}) {
+            SCOPED_TRACE(testing::Message() << "n " << n << (whole ? " whole samples" : " fractions"));
+            std::vector<int32_t> ints(static_cast<size_t>(n));
+            for (int32_t& x : ints) x = whole ? sample(rng) : wide(rng);
+            Signal plain(n);
+            for (int i = 0; i < n; ++i) plain.re[size_t(i)] = whole ? ints[size_t(i)] : ints[size_t(i)] / 7.0;
+            const std::vector<double> doubles = plain.re;
+            ASSERT_TRUE(fft::transformPlain(plain.re, plain.im, n));
+            std::vector<double> want(size_t(n / 2 + 1));
+            for (size_t k = 0; k < want.size(); ++k) want[k] = plain.im[k] * plain.im[k] + plain.re[k] * plain.re[k];
+            const size_t bytes = want.size() * sizeof(double);
+
+            std::vector<double> got(want.size() + 1, -1.0);
+            ASSERT_TRUE(fft::powerSpectrum(std::span<const double>(doubles), n, got, scratch));
+            EXPECT_EQ(std::memcmp(got.data(), want.data(), bytes), 0);
+            EXPECT_EQ(got.back(), -1.0);  // nothing past bin n/2
+            for (int v = 0; whole && v < fft::detail::variantCount(); ++v) {
+                SCOPED_TRACE(testing::Message() << "variant " << v);
+                std::fill(got.begin(), got.end(), -1.0);
+                ASSERT_TRUE(fft::detail::powerSpectrumVariant(v, ints, n, got, scratch));
+                EXPECT_EQ(std::memcmp(got.data(), want.data(), bytes), 0);
+                EXPECT_EQ(got.back(), -1.0);
+            }
+        }
+    }
+    std::vector<int32_t> x(8);
+    std::vector<double> small(4);
+    EXPECT_FALSE(fft::powerSpectrum(x, 8, small, scratch));  // needs n/2 + 1
+    EXPECT_FALSE(fft::powerSpectrum(x, 6, small, scratch));
+    EXPECT_FALSE(fft::powerSpectrum(x, 16, small, scratch));
+}
+
 TEST(Fft, ConcurrentCallsDoNotShareScratch) {
     // Threads with different lengths at the same time: a scratch area shared
     // between them would mix their data.

@@ -11,7 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-DayReader::DayReader(size_t bufferSize) : buf_(std::max(bufferSize, 2 * kMaxLine) + kPad) {}
+DayReader::DayReader(size_t bufferSize) : buf_(std::max(bufferSize, 2 * kMaxLine) + kPad), data_(buf_.data()) {}
 
 DayReader::~DayReader() { close(); }
 
@@ -37,6 +37,8 @@ bool DayReader::open(const QString& path) {
 void DayReader::close() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
+    window_.unmap();
+    data_ = buf_.data();
     begin_ = end_ = 0;
     buf_[0] = 0;
     offset_ = 0;
@@ -57,6 +59,8 @@ bool DayReader::seek(int64_t pos, int64_t limit) {
         error_ = kShrunk;
         return false;
     }
+    window_.unmap();
+    data_ = buf_.data();
     offset_ = pos;
     begin_ = end_ = 0;
     buf_[0] = 0;
@@ -66,8 +70,46 @@ bool DayReader::seek(int64_t pos, int64_t limit) {
     return true;
 }
 
+bool DayReader::mapWindow() {
+    // Windows of the buffer's size, for large buffers only (a whole-day
+    // pass); the file's last stretch, and a limit near, are read instead.
+    const int64_t window = int64_t(buf_.size() - kPad);
+    if (window < (1 << 20)) return false;
+    const int64_t pos = offset_ + int64_t(begin_);
+    int64_t to = pos + window;
+    if (limit_ >= 0) to = std::min(to, limit_);
+    if (to - pos < window / 2 || to <= offset_ + int64_t(end_)) return false;
+    // Checked against the file's size now: the margin past `to` is read by
+    // the whole-window conversion.
+    if (!window_.map(fd_, pos, to, kPad)) return false;
+    data_ = window_.data();
+    offset_ = window_.start();
+    begin_ = size_t(pos - offset_);
+    end_ = size_t(to - offset_);
+    return true;
+}
+
 bool DayReader::fill() {
     if (eof_ || fd_ < 0) return false;
+    if (window_.shrunk()) {
+        // Pages of the window were gone when read: what came from them is
+        // not the file's.
+        error_ = kShrunk;
+        eof_ = true;
+        return false;
+    }
+    if (mapWindow()) return true;
+    if (window_.mapped()) {
+        // Back to the buffer: the unread bytes come along.
+        const size_t unread = end_ - begin_;
+        std::memcpy(buf_.data(), data_ + begin_, unread);
+        offset_ += int64_t(begin_);
+        begin_ = 0;
+        end_ = unread;
+        buf_[end_] = 0;
+        data_ = buf_.data();
+        window_.unmap();
+    }
     if (begin_ > 0) {
         std::memmove(buf_.data(), buf_.data() + begin_, end_ - begin_);
         offset_ += int64_t(begin_);
@@ -101,7 +143,7 @@ bool DayReader::next(std::string_view& line) {
     truncated_ = false;
     size_t scan = begin_;
     for (;;) {
-        const char* p = buf_.data();
+        const char* p = data_;
         size_t i = scan;
         while (i < end_ && p[i] != '\n' && p[i] != '\r') ++i;
         if (i - begin_ > kMaxLine) return skipLongLine(line);
@@ -113,7 +155,7 @@ bool DayReader::next(std::string_view& line) {
                 scan = begin_ + off;
                 continue;
             }
-            p = buf_.data();
+            p = data_;
             i = begin_ + off;
         }
         if (i < end_) {
@@ -129,7 +171,7 @@ bool DayReader::next(std::string_view& line) {
             if (begin_ == end_) return false;
             // The last line of the file, without its line end.
             lineStart_ = offset_ + int64_t(begin_);
-            line = std::string_view(buf_.data() + begin_, end_ - begin_);
+            line = std::string_view(data_ + begin_, end_ - begin_);
             begin_ = end_;
             return true;
         }
@@ -141,12 +183,12 @@ bool DayReader::skipLongLine(std::string_view& line) {
     // More than kMaxLine bytes and no line end among them: not a line of
     // ours, whatever else is buffered. Keep its head, skip to its end.
     static thread_local std::string head;
-    head.assign(buf_.data() + begin_, kMaxLine);
+    head.assign(data_ + begin_, kMaxLine);
     lineStart_ = offset_ + int64_t(begin_);
     begin_ += kMaxLine;
     for (;;) {
         if (begin_ == end_ && !fill()) break;
-        const char* q = buf_.data();
+        const char* q = data_;
         size_t k = begin_;
         while (k < end_ && q[k] != '\n' && q[k] != '\r') ++k;
         if (k == end_) {
@@ -156,7 +198,7 @@ bool DayReader::skipLongLine(std::string_view& line) {
         begin_ = k + 1;
         if (q[k] == '\r') {
             if (begin_ == end_) fill();
-            if (begin_ < end_ && buf_[begin_] == '\n') ++begin_;
+            if (begin_ < end_ && data_[begin_] == '\n') ++begin_;
         }
         break;
     }

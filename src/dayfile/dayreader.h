@@ -7,7 +7,9 @@
 // its line end. Positions are 0-based byte offsets: pos() is where the next
 // line starts, which is what an index stores for "the line after a marker".
 #include "dayfile/dayformat.h"
+#include "dayfile/mappedwindow.h"
 #include "dayfile/recorderlines.h"
+#include "dayfile/samplewindows.h"
 
 #include <QString>
 #include <cstdint>
@@ -56,12 +58,17 @@ public:
     // and at buffer ends.
     template <typename T>
     size_t nextIntegers(T* out, size_t max, int32_t lo, int32_t hi) {
-        const char* const base = buf_.data();
-        const char* const e = base + end_;  // *e is a 0 byte: every scan below stops there
+        const char* const base = data_;
+        const char* const e = base + end_;  // 16 readable bytes follow (a 0 byte when buffered)
         const char* p = base + begin_;
         const char* last = p;
         size_t n = 0;
         while (n < max) {
+            // Whole windows of recorder lines at once, as far as they go.
+            if (e - p >= samplewindows::kWindow) {
+                n += samplewindows::convert(p, e, out + n, max - n, lo, hi, last);
+                if (n == max) break;
+            }
             // Lines in the recorder's own shape (" 75 \r\n", "-3 \r\n"), 64
             // bytes at a time: every line of the window checked at once,
             // else one by one; no dependency from one line to the next but
@@ -110,7 +117,7 @@ public:
             // Any other whole number, or the last bytes of the buffer.
             int64_t v;
             const char* q = dayformat::scanInteger(p, e, v);
-            if (!q || size_t(q - p) > kMaxLine) break;  // an over-long line is next()'s
+            if (!q || size_t(q - p) > kMaxLine || q == e) break;  // an over-long line is next()'s
             if (*q == '\r') {
                 // Whether an LF follows decides where the next line starts.
                 if (++q == e && !eof_) break;
@@ -131,9 +138,9 @@ public:
 private:
     size_t settle(size_t n, const char* last, const char* p) {
         if (n > 0) {
-            lineStart_ = offset_ + (last - buf_.data());
+            lineStart_ = offset_ + (last - data_);
             truncated_ = false;
-            begin_ = size_t(p - buf_.data());
+            begin_ = size_t(p - data_);
         }
         return n;
     }
@@ -150,21 +157,26 @@ public:
     int64_t fileSize() const;
 
 private:
-    // Moves the unread bytes to the front and reads more; false when
-    // nothing more came (end, limit or error).
+    // Moves the unread bytes to the front and reads more, or maps the next
+    // window with them; false when nothing more came (end, limit or error).
     bool fill();
+    bool mapWindow();
     // Returns the head of the over-long line at begin_ and skips the rest.
     bool skipLongLine(std::string_view& line);
 
-    // Behind what is ever read: the 0 that ends the valid bytes, and room
-    // for an 8-byte load past a line end (recorderlines::shapedLine).
+    // Behind what is ever read: the 0 that ends the valid bytes (buffered),
+    // and room for an 8-byte load past a line end (recorderlines::shapedLine).
     static constexpr size_t kPad = 16;
 
     int fd_ = -1;
     std::vector<char> buf_;
-    size_t begin_ = 0;   // first unread byte in buf_
+    // The bytes at hand: buf_, or the mapped window in the middle of a
+    // large file (the last stretch is always read into buf_).
+    const char* data_ = nullptr;
+    MappedWindow window_;
+    size_t begin_ = 0;   // first unread byte in data_
     size_t end_ = 0;     // one past the last valid byte
-    int64_t offset_ = 0; // file position of buf_[0]
+    int64_t offset_ = 0; // file position of data_[0]
     int64_t limit_ = -1;
     bool eof_ = false;
     bool truncated_ = false;

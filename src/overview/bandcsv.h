@@ -15,3 +15,8 @@ bool writeBandCsv(const DaySummary& s, const QString& path, QString* error = nul
 
 // The file's text (tests and writeBandCsv).
 std::string bandCsv(const DaySummary& s);
+
+// A row's cells after its time: "," and the power for each band, the
+// cells left empty when the block was not transformed. The summary's
+// workers write them ahead (DaySummary::bandCells).
+void appendBandCells(std::string& out, const double* power, size_t bands, bool transformed);

@@ -7,18 +7,20 @@
 
 BlockSpectrum::BlockSpectrum(double sampleRate, std::vector<Band> bands, int rows)
     : rate_(sampleRate), bands_(std::move(bands)), rows_(std::max(rows, 1)),
-      re_(size_t(fft::kMaxLength)), im_(size_t(fft::kMaxLength)), power_(size_t(fft::kMaxLength / 2 + 1)) {}
+      ints_(size_t(fft::kMaxLength)), reals_(size_t(fft::kMaxLength)), power_(size_t(fft::kMaxLength / 2 + 1)) {}
+
+void BlockSpectrum::toFractions(int n) { std::copy_n(ints_.begin(), std::clamp(n, 0, capacity()), reals_.begin()); }
 
 int BlockSpectrum::capacity() { return fft::kMaxLength; }
 
 bool BlockSpectrum::transformable(int64_t n) { return n >= 2 && n <= fft::kMaxLength && fft::validLength(int(n)); }
 
-bool BlockSpectrum::transform(int n) {
+bool BlockSpectrum::transform(int n, bool fractions) {
     if (!transformable(n)) return false;
-    std::fill_n(im_.begin(), n, 0.0);
-    fft::transform(re_, im_, n);
-    for (int k = 0; k <= n / 2; ++k) power_[size_t(k)] = im_[size_t(k)] * im_[size_t(k)] + re_[size_t(k)] * re_[size_t(k)];
-    return true;
+    // The power straight from the transform's scratch: the same bits as
+    // transforming (samples, 0) and summing im² + re² here.
+    if (fractions) return fft::powerSpectrum(std::span<const double>(reals_), n, power_, scratch_);
+    return fft::powerSpectrum(std::span<const int32_t>(ints_), n, power_, scratch_);
 }
 
 const BlockSpectrum::Plan& BlockSpectrum::planFor(int n) {

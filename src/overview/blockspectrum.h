@@ -4,6 +4,7 @@
 // each spectrogram row. One per worker thread; the block's samples are
 // written straight into samples().
 #include "overview/bands.h"
+#include "spectrum/fft.h"
 
 #include <cstdint>
 #include <vector>
@@ -13,14 +14,19 @@ public:
     // rows: spectrogram rows over 0 … half the sample rate (>= 1).
     BlockSpectrum(double sampleRate, std::vector<Band> bands, int rows);
 
-    // Room for the longest block that is transformed.
-    double* samples() { return re_.data(); }
+    // Room for the longest block that is transformed. The recorder's whole
+    // numbers go to samples(); a block with a fraction in it (a hand-edited
+    // line) is moved to fractions() by toFractions and goes on there.
+    int32_t* samples() { return ints_.data(); }
+    double* fractions() { return reals_.data(); }
+    void toFractions(int n);
     static int capacity();
     // Lengths that are transformed: powers of two from 2 up to capacity().
     static bool transformable(int64_t n);
 
-    // Transforms samples()[0 … n-1]; power(k) = im² + re² for k = 0 … n/2.
-    bool transform(int n);
+    // Transforms samples()[0 … n-1] (fractions()[0 … n-1] when `fractions`);
+    // power(k) = im² + re² for k = 0 … n/2.
+    bool transform(int n, bool fractions = false);
 
     // After transform(n): out[b] = sum of power(k) over the bins of band b,
     // in increasing k; sums[r] += mean power of the bins of row r (with as
@@ -40,6 +46,8 @@ private:
     double rate_;
     std::vector<Band> bands_;
     int rows_;
-    std::vector<double> re_, im_, power_;
+    std::vector<int32_t> ints_;
+    std::vector<double> reals_, power_;
+    fft::Workspace scratch_;
     std::vector<Plan> plans_;
 };

@@ -3,6 +3,7 @@
 #include "dayfile/dayformat.h"
 #include "dayfile/dayreader.h"
 #include "dayfile/daytime.h"
+#include "overview/bandcsv.h"
 #include "overview/blockspectrum.h"
 
 #include <algorithm>
@@ -30,13 +31,21 @@ public:
         DayReader reader;
         if (!reader.open(job_.path) || !reader.seek(job_.from, job_.to)) return failed(reader);
         reported_ = job_.from;
+        // Room for a block every 4 KiB (the recorder's take about 7): no
+        // copying as they grow, and pages never written cost no memory.
+        const size_t blocks = size_t(std::max<int64_t>(job_.to - job_.from, 0) / 4096) + 16;
+        r_.blocks.reserve(blocks);
+        r_.bandPower.reserve(blocks * job_.bands.size());
+        r_.cells.text.reserve(blocks * (job_.bands.size() * 24 + 2));
+        r_.cells.ends.reserve(blocks);
         for (;;) {
             // Runs of sample lines as the recorder writes them. Samples
             // beyond the longest transformed block are counted, not kept.
             for (;;) {
-                const bool room = n_ < capacity_;
-                const size_t got = room ? reader.nextIntegers(samples_ + n_, size_t(capacity_ - n_), -32768, 32767)
-                                        : reader.nextIntegers(overflow_.data(), overflow_.size(), -32768, 32767);
+                const size_t room = n_ < capacity_ ? size_t(capacity_ - n_) : 0;
+                const size_t got = room == 0 ? reader.nextIntegers(overflow_.data(), overflow_.size(), -32768, 32767)
+                                   : fractions_ ? reader.nextIntegers(spectrum_.fractions() + n_, room, -32768, 32767)
+                                                : reader.nextIntegers(samples_ + n_, room, -32768, 32767);
                 if (got == 0) break;
                 line_ += int64_t(got);
                 n_ += int64_t(got);
@@ -50,7 +59,7 @@ public:
                 switch (dayformat::classify(text)) {
                 case LineKind::Sample:
                     if (const auto d = dayformat::parseNumber(text); d && isSample(*d)) {
-                        if (n_ < capacity_) samples_[n_] = *d;
+                        if (n_ < capacity_) keep(*d);
                         ++n_;
                     } else {
                         bad();
@@ -80,6 +89,19 @@ private:
         r_.failed = true;
         r_.error = reader.error();
         return std::move(r_);
+    }
+
+    // A sample read by the general path: whole numbers (but -0) stay whole,
+    // a fraction moves the block to doubles.
+    void keep(double d) {
+        const bool whole = d == std::trunc(d) && !(d == 0 && std::signbit(d));
+        if (!fractions_ && whole) {
+            samples_[n_] = int32_t(d);
+            return;
+        }
+        if (!fractions_) spectrum_.toFractions(int(n_));
+        fractions_ = true;
+        spectrum_.fractions()[n_] = d;
     }
 
     // The samples of the block in progress join the chunk's count when the
@@ -118,6 +140,7 @@ private:
         else if (!started_)
             r_.dataBeforeStart = true;
         n_ = 0;
+        fractions_ = false;
     }
 
     void endBlock(std::string_view text, int64_t next) {
@@ -145,13 +168,25 @@ private:
         const size_t at = r_.bandPower.size();
         r_.bandPower.resize(at + bands, std::numeric_limits<double>::quiet_NaN());
         const int n = int(n_);
-        if (BlockSpectrum::transformable(n_) && spectrum_.transform(n)) {
+        if (BlockSpectrum::transformable(n_) && spectrum_.transform(n, fractions_)) {
             b.transformed = true;
             spectrum_.bandPowers(n, r_.bandPower.data() + at);
             if (stamp >= 0) b.pictureDay = addToPicture(stamp + day_ * DaySummary::kDayMs, n);
         }
+        // The CSV's cells are written here, by the worker, not in a serial
+        // pass after the summary.
+        if (!cellsDropped_) {
+            appendBandCells(r_.cells.text, r_.bandPower.data() + at, bands, b.transformed);
+            r_.cells.ends.push_back(uint32_t(r_.cells.text.size()));
+            // Beyond what the ends can hold the CSV is made from bandPower.
+            if (r_.cells.text.size() > std::numeric_limits<uint32_t>::max() / 2) {
+                cellsDropped_ = true;
+                r_.cells = {};
+            }
+        }
         r_.blocks.push_back(b);
         n_ = 0;
+        fractions_ = false;
     }
 
     // The block goes into every column its time span touches, on the day
@@ -183,7 +218,9 @@ private:
 
     const ChunkJob& job_;
     BlockSpectrum spectrum_;
-    double* const samples_ = spectrum_.samples();  // the block in progress
+    int32_t* const samples_ = spectrum_.samples();  // the block in progress
+    bool fractions_ = false;                         // it is in spectrum_.fractions() instead
+    bool cellsDropped_ = false;
     const int64_t capacity_ = BlockSpectrum::capacity();
     std::vector<int32_t> overflow_ = std::vector<int32_t>(4096);  // samples beyond capacity_, dropped
     ChunkResult r_;

@@ -87,6 +87,7 @@ struct ChunkResult {
     int64_t trailingSamples = 0;   // after its last marker line
     std::vector<ChunkBlock> blocks;
     std::vector<double> bandPower;  // blocks × bands
+    BandCells cells;                // the same as CSV cells
     std::vector<ChunkEvent> events;
     // For the day before the chunk's first timed block and its own: the
     // merge keeps the one that is the file's day.

@@ -144,7 +144,14 @@ DaySummary summarizeDay(const QString& path, const DaySummaryOptions& options) {
         if (r.failed) return stop(DaySummary::Outcome::Unreadable, r.error);
     if (options.progress) options.progress(size, size);
 
+    // The workers' CSV cells, taken before the merge frees the results.
+    size_t chunkBlocks = 0;
+    for (ChunkResult& r : results) {
+        chunkBlocks += r.cells.ends.size();
+        s.bandCells.push_back(std::move(r.cells));
+    }
     mergeChunks(s, results, options.columns, rows);
+    if (chunkBlocks != s.blocks.size()) s.bandCells.clear();
     if (s.samples == 0 && s.blocks.empty() && s.recordings.empty())
         return stop(DaySummary::Outcome::NotDayFile, QStringLiteral("nessuna riga di dati: non è un file giornaliero"));
     return s;

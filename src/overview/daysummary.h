@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 struct DaySummaryOptions {
@@ -103,6 +104,14 @@ struct DaySpectrogram {
     }
 };
 
+// The band cells of the CSV rows (",p1,p2,…", see bandcsv.h) as the
+// workers wrote them, for consecutive blocks: where each block's cells end
+// in text.
+struct BandCells {
+    std::string text;
+    std::vector<uint32_t> ends;
+};
+
 class DaySummary {
 public:
     enum class Outcome {
@@ -146,6 +155,10 @@ public:
     double power(size_t block, size_t band) const { return bandPower[block * bands.size() + band]; }
 
     DaySpectrogram spectrogram;
+    // The band cells of every block in file order, piece after piece, when
+    // the summary's workers wrote them; empty otherwise (the CSV is then
+    // written from bandPower). Whoever changes blocks or bandPower clears it.
+    std::vector<BandCells> bandCells;
 
     // Seconds one block of n samples lasts.
     double seconds(int64_t n) const { return sampleRate > 0 ? double(n) / sampleRate : 0.0; }

@@ -138,8 +138,10 @@ template <typename T>
 [[gnu::always_inline]] inline void splat(T& v, double x) {
     if constexpr (lanesOf<T> == 1)
         v = x;
-    else
+    else {
+        v = T{};
         for (int k = 0; k < lanesOf<T>; ++k) v[k] = x;
+    }
 }
 
 // Lane k of the rows r0..r3 (element 0..3 of a group) belongs to the group
@@ -164,19 +166,38 @@ template <typename T>
     store(d + at[1] + 2, Vec2(__builtin_shufflevector(r2, r3, 1, 3)));
 }
 
+typedef int32_t Int2 __attribute__((vector_size(8)));
+typedef int32_t Int4 __attribute__((vector_size(16)));
+
+// Lanes of doubles from input at p: doubles as they are, whole numbers
+// converted (exactly).
+template <typename T, typename In>
+[[gnu::always_inline]] inline void loadInput(T& v, const In* p) {
+    if constexpr (lanesOf<T> == 1) {
+        v = double(*p);
+    } else if constexpr (std::is_same_v<In, double>) {
+        load(v, p);
+    } else {
+        using Ints = std::conditional_t<lanesOf<T> == 2, Int2, Int4>;
+        Ints x;
+        std::memcpy(&x, p, sizeof x);
+        v = __builtin_convertvector(x, T);
+    }
+}
+
 // The inputs p, p + n/2, p + n/4, p + 3n/4 of a group (in lanes: of groups
 // starting with inputs p, p + 1, ...), taken through the two butterflies of
 // pass 1 and the two of pass 2 in registers. Twiddles u: pass 1 J = 1,
-// pass 2 J = 1 and J = 2.
-template <typename T>
-[[gnu::always_inline]] inline void firstTwo(const double* re, const double* im, int p, int q, const T (&u)[6],
+// pass 2 J = 1 and J = 2. Without im (null) the imaginary parts are 0.0,
+// which the butterflies take exactly as zeros read from memory.
+template <typename T, typename In>
+[[gnu::always_inline]] inline void firstTwo(const In* re, const double* im, int p, int q, const T (&u)[6],
                                             T& r0, T& r1, T& r2, T& r3, T& i0, T& i1, T& i2, T& i3) {
-    if constexpr (lanesOf<T> == 1) {
-        r0 = re[p], r1 = re[p + 2 * q], r2 = re[p + q], r3 = re[p + 3 * q];
-        i0 = im[p], i1 = im[p + 2 * q], i2 = im[p + q], i3 = im[p + 3 * q];
+    loadInput(r0, re + p), loadInput(r1, re + p + 2 * q), loadInput(r2, re + p + q), loadInput(r3, re + p + 3 * q);
+    if (im) {
+        loadInput(i0, im + p), loadInput(i1, im + p + 2 * q), loadInput(i2, im + p + q), loadInput(i3, im + p + 3 * q);
     } else {
-        load(r0, re + p), load(r1, re + p + 2 * q), load(r2, re + p + q), load(r3, re + p + 3 * q);
-        load(i0, im + p), load(i1, im + p + 2 * q), load(i2, im + p + q), load(i3, im + p + 3 * q);
+        splat(i0, 0.0), splat(i1, 0.0), splat(i2, 0.0), splat(i3, 0.0);
     }
     butterfly(r0, i0, r1, i1, u[0], u[1]);
     butterfly(r2, i2, r3, i3, u[0], u[1]);
@@ -189,8 +210,8 @@ template <typename T>
 // four whole groups at four places that advance in order, which avoids the
 // cache misses of swapping in place at power-of-two strides. T is double
 // for n = 4 or 8, else Vec2 or Vec4.
-template <typename T>
-[[gnu::always_inline]] inline void reorderFirstTwo(const Plan& plan, const double* re, const double* im,
+template <typename T, typename In>
+[[gnu::always_inline]] inline void reorderFirstTwo(const Plan& plan, const In* re, const double* im,
                                                    double* dr, double* di, int n) {
     T u[6];
     for (int k = 0; k < 3; ++k) {
@@ -297,10 +318,10 @@ constexpr int kBlock = 1024;
 
 // The whole transform of n >= 4 entries: reordering and passes 1 and 2 into
 // the scratch (sr, si), the passes that stay within a block one block at a
-// time, the longer ones over everything, the result copied back.
-template <typename V>
-[[gnu::always_inline]] inline void runWith(const Plan& plan, double* re, double* im, double* sr, double* si,
-                                           int n) {
+// time, the longer ones over everything. The result stays in the scratch.
+template <typename V, typename In>
+[[gnu::always_inline]] inline void transformInto(const Plan& plan, const In* re, const double* im, double* sr,
+                                                 double* si, int n) {
     if (n >= 16)
         reorderFirstTwo<std::conditional_t<lanesOf<V> == 2, Vec2, Vec4>>(plan, re, im, sr, si, n);
     else
@@ -311,18 +332,57 @@ template <typename V>
         h = kBlock;
     }
     passes<V>(plan, sr, si, n, h, n);
+}
+
+template <typename V>
+[[gnu::always_inline]] inline void runWith(const Plan& plan, double* re, double* im, double* sr, double* si,
+                                           int n) {
+    transformInto<V>(plan, re, im, sr, si, n);
     std::memcpy(re, sr, sizeof(double) * size_t(n));
     std::memcpy(im, si, sizeof(double) * size_t(n));
+}
+
+// power[k] = im² + re² for k = 0 … n/2, the products and the sum in that
+// order in every lane.
+template <typename V>
+[[gnu::always_inline]] inline void powers(const double* sr, const double* si, double* power, int n) {
+    int k = 0;
+    if constexpr (lanesOf<V> > 1) {
+        for (; k + lanesOf<V> <= n / 2; k += lanesOf<V>) {
+            V r, i;
+            load(r, sr + k), load(i, si + k);
+            store(power + k, V(i * i + r * r));
+        }
+    }
+    for (; k <= n / 2; ++k) power[k] = si[k] * si[k] + sr[k] * sr[k];
+}
+
+template <typename V, typename In>
+[[gnu::always_inline]] inline void powerWith(const Plan& plan, const In* x, double* power, double* sr, double* si,
+                                             int n) {
+    transformInto<V>(plan, x, nullptr, sr, si, n);
+    powers<V>(sr, si, power, n);
 }
 
 // One entry point per instruction set, chosen once; the same operations in
 // every one, so the same bits (this file is built without contraction into
 // fused multiply-adds).
 using Run = void (*)(const Plan&, double*, double*, double*, double*, int);
+template <typename In>
+using RunPower = void (*)(const Plan&, const In*, double*, double*, double*, int);
+struct Entry {
+    Run run;
+    RunPower<int32_t> powerOfInts;
+    RunPower<double> powerOfDoubles;
+};
 
 // Two lanes: the width of the baseline instruction set.
 void runPortable(const Plan& plan, double* re, double* im, double* sr, double* si, int n) {
     runWith<Vec2>(plan, re, im, sr, si, n);
+}
+template <typename In>
+void powerPortable(const Plan& plan, const In* x, double* power, double* sr, double* si, int n) {
+    powerWith<Vec2>(plan, x, power, sr, si, n);
 }
 
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -330,35 +390,65 @@ __attribute__((target("avx2"))) void runAvx2(const Plan& plan, double* re, doubl
                                              int n) {
     runWith<Vec4>(plan, re, im, sr, si, n);
 }
+template <typename In>
+__attribute__((target("avx2"))) void powerAvx2(const Plan& plan, const In* x, double* power, double* sr,
+                                               double* si, int n) {
+    powerWith<Vec4>(plan, x, power, sr, si, n);
+}
 __attribute__((target("avx512f"))) void runAvx512(const Plan& plan, double* re, double* im, double* sr,
                                                   double* si, int n) {
     runWith<Vec8>(plan, re, im, sr, si, n);
 }
+template <typename In>
+__attribute__((target("avx512f"))) void powerAvx512(const Plan& plan, const In* x, double* power, double* sr,
+                                                    double* si, int n) {
+    powerWith<Vec8>(plan, x, power, sr, si, n);
+}
 #endif
 
 // The entry points this processor can run, widest first.
-const std::vector<Run>& supportedRuns() {
-    static const std::vector<Run> runs = [] {
-        std::vector<Run> r;
+const std::vector<Entry>& supportedRuns() {
+    static const std::vector<Entry> runs = [] {
+        std::vector<Entry> r;
 #if defined(__x86_64__) && defined(__GNUC__)
         __builtin_cpu_init();
-        if (__builtin_cpu_supports("avx512f")) r.push_back(runAvx512);
-        if (__builtin_cpu_supports("avx2")) r.push_back(runAvx2);
+        if (__builtin_cpu_supports("avx512f")) r.push_back({runAvx512, powerAvx512<int32_t>, powerAvx512<double>});
+        if (__builtin_cpu_supports("avx2")) r.push_back({runAvx2, powerAvx2<int32_t>, powerAvx2<double>});
 #endif
-        r.push_back(runPortable);
+        r.push_back({runPortable, powerPortable<int32_t>, powerPortable<double>});
         return r;
     }();
     return runs;
 }
 
 // n is a valid length; scratch holds 2n entries.
-void execute(Run run, double* re, double* im, int n, double* scratch) {
+void execute(const Entry& entry, double* re, double* im, int n, double* scratch) {
     if (n == 1) return;
     const Plan& plan = planFor(n);
     if (n == 2)
         butterfly(re[0], im[0], re[1], im[1], plan.ur[1], plan.ui[1]);
     else
-        run(plan, re, im, scratch, scratch + n, n);
+        entry.run(plan, re, im, scratch, scratch + n, n);
+}
+
+// The same for real input, into power[0 … n/2].
+template <typename In>
+void executePower(const Entry& entry, const In* x, double* power, int n, double* scratch) {
+    if (n < 4) {
+        double re[2] = {double(x[0]), n > 1 ? double(x[1]) : 0.0}, im[2] = {0.0, 0.0};
+        execute(entry, re, im, n, scratch);
+        for (int k = 0; k <= n / 2; ++k) power[k] = im[k] * im[k] + re[k] * re[k];
+        return;
+    }
+    if constexpr (std::is_same_v<In, double>)
+        entry.powerOfDoubles(planFor(n), x, power, scratch, scratch + n, n);
+    else
+        entry.powerOfInts(planFor(n), x, power, scratch, scratch + n, n);
+}
+
+template <typename In>
+bool acceptReal(std::span<const In> x, int n, std::span<double> power) {
+    return validLength(n) && x.size() >= size_t(n) && power.size() >= size_t(n / 2 + 1);
 }
 
 }  // namespace
@@ -384,6 +474,25 @@ bool transform(std::span<double> re, std::span<double> im, int n, Workspace& scr
 bool transform(std::span<double> re, std::span<double> im, int n) {
     thread_local Workspace scratch;
     return transform(re, im, n, scratch);
+}
+
+bool powerSpectrum(std::span<const int32_t> x, int n, std::span<double> power, Workspace& scratch) {
+    if (!acceptReal(x, n, power)) return false;
+    executePower(supportedRuns().front(), x.data(), power.data(), n, scratch.reserve(n));
+    return true;
+}
+
+bool powerSpectrum(std::span<const double> x, int n, std::span<double> power, Workspace& scratch) {
+    if (!acceptReal(x, n, power)) return false;
+    executePower(supportedRuns().front(), x.data(), power.data(), n, scratch.reserve(n));
+    return true;
+}
+
+bool detail::powerSpectrumVariant(int variant, std::span<const int32_t> x, int n, std::span<double> power,
+                                  Workspace& scratch) {
+    if (variant < 0 || variant >= variantCount() || !acceptReal(x, n, power)) return false;
+    executePower(supportedRuns()[size_t(variant)], x.data(), power.data(), n, scratch.reserve(n));
+    return true;
 }
 
 int detail::variantCount() { return int(supportedRuns().size()); }

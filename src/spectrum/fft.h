@@ -4,6 +4,7 @@
 // multiplication from a cosine/sine pair taken once per pass. No scaling:
 // X(k) = sum x(n) e^(-2 pi i k n / N). Used by the live spectrum (1024
 // points) and by the analysis window (variable length).
+#include <cstdint>
 #include <memory>
 #include <span>
 
@@ -19,6 +20,7 @@ bool validLength(int n);
 class Workspace;
 namespace detail {
 bool transformVariant(int, std::span<double>, std::span<double>, int, Workspace&);
+bool powerSpectrumVariant(int, std::span<const int32_t>, int, std::span<double>, Workspace&);
 }
 
 // Working memory of transform, owned by the caller: one per thread at a time
@@ -28,6 +30,9 @@ class Workspace {
 private:
     friend bool transform(std::span<double>, std::span<double>, int, Workspace&);
     friend bool detail::transformVariant(int, std::span<double>, std::span<double>, int, Workspace&);
+    friend bool powerSpectrum(std::span<const int32_t>, int, std::span<double>, Workspace&);
+    friend bool powerSpectrum(std::span<const double>, int, std::span<double>, Workspace&);
+    friend bool detail::powerSpectrumVariant(int, std::span<const int32_t>, int, std::span<double>, Workspace&);
     // Room for 2n entries.
     double* reserve(int n);
     struct Free {
@@ -52,6 +57,15 @@ bool transform(std::span<double> re, std::span<double> im, int n);
 // blocks and want to own that memory.
 bool transform(std::span<double> re, std::span<double> im, int n, Workspace& scratch);
 
+// The power im(k)² + re(k)² of bins k = 0 … n/2 of the transform of the
+// real samples x[0 … n-1] (imaginary parts 0), into power[0 … n/2]: the
+// same bits as transform() of (x, 0) followed by that sum, taken straight
+// from the scratch area, with nothing written back and no imaginary parts
+// to fill. Refused like transform (and when power holds fewer than n/2 + 1
+// entries).
+bool powerSpectrum(std::span<const int32_t> x, int n, std::span<double> power, Workspace& scratch);
+bool powerSpectrum(std::span<const double> x, int n, std::span<double> power, Workspace& scratch);
+
 // The algorithm as first written: loops in their original order, the
 // reordering by swaps in place, the twiddle recurrence evaluated inline.
 // Kept as the reference for the fast version; same refusal rules.
@@ -64,6 +78,8 @@ namespace detail {
 // benchmarks can time each.
 int variantCount();
 bool transformVariant(int variant, std::span<double> re, std::span<double> im, int n, Workspace& scratch);
+bool powerSpectrumVariant(int variant, std::span<const int32_t> x, int n, std::span<double> power,
+                          Workspace& scratch);
 }  // namespace detail
 
 }  // namespace fft
