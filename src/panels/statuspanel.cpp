@@ -28,6 +28,7 @@ protected:
 };
 
 void setTextColour(QLabel* label, const QColor& colour) {
+    if (label->palette().color(QPalette::WindowText) == colour) return;
     QPalette p = label->palette();
     p.setColor(QPalette::WindowText, colour);
     label->setPalette(p);
@@ -85,16 +86,23 @@ void StatusPanel::refresh() {
     }
 }
 
+// Once a second while recording: only what changed is set, as every change
+// of a label's text, colour or font lays the status bar out again.
 void StatusPanel::showRecording(const statustext::Recording& texts) {
-    LRegFile->setText(texts.file);
-    LRegDurata->setText(texts.duration);
-    LRegDimensione->setText(texts.size);
-    LRegSpazio->setText(texts.free);
-    LRegSpazio->setToolTip(texts.freeTip);
+    auto setText = [](QLabel* label, const QString& text) {
+        if (label->text() != text) label->setText(text);
+    };
+    setText(LRegFile, texts.file);
+    setText(LRegDurata, texts.duration);
+    setText(LRegDimensione, texts.size);
+    setText(LRegSpazio, texts.free);
+    if (LRegSpazio->toolTip() != texts.freeTip) LRegSpazio->setToolTip(texts.freeTip);
     setTextColour(LRegSpazio, texts.lowSpace ? QColor(255, 0, 0) : palette().color(QPalette::WindowText));
-    QFont f = LRegSpazio->font();
-    f.setBold(texts.lowSpace);
-    LRegSpazio->setFont(f);
+    if (LRegSpazio->font().bold() != texts.lowSpace) {
+        QFont f = LRegSpazio->font();
+        f.setBold(texts.lowSpace);
+        LRegSpazio->setFont(f);
+    }
     for (QLabel* l : {LRegFile, LRegDurata, LRegDimensione, LRegSpazio}) l->show();
 }
 
