@@ -136,7 +136,8 @@ void SpectrumController::drawSpectrum() {
     o.maxValueText = cp->TMaxValueFFT->text();
     o.twips = twipsPerPixel();
     const SpectrumPlot::Result r = SpectrumPlot::draw(cp->output->canvas(), Spettro(), o, session_.state.maxvaluefft);
-    if (r.maxValueText) cp->TMaxValueFFT->setText(*r.maxValueText);
+    // A line edit lays its text out again on every setText, even the same text.
+    if (r.maxValueText && *r.maxValueText != cp->TMaxValueFFT->text()) cp->TMaxValueFFT->setText(*r.maxValueText);
 }
 
 void SpectrumController::DisegnaAssi() { SpectrumPlot::drawGrid(cp_->output->canvas()); }
@@ -161,7 +162,7 @@ void SpectrumController::DisegnaSegnale() {
     std::array<double, SignalPlot::kValues> samples;
     for (int i = 0; i < SignalPlot::kValues; ++i) samples[size_t(i)] = Segnale().Samples(i);
     const SignalPlot::Captions c = plot_.draw(cp->ipplot->canvas(), samples, in);
-    if (c.reference) cp->TMaxValueRif->setText(*c.reference);
+    if (c.reference && *c.reference != cp->TMaxValueRif->text()) cp->TMaxValueRif->setText(*c.reference);
     cp->LVLevel->setText(c.level);
     cp->LMaxValueData->setText(c.maxData);
     cp->LMinValueData->setText(c.minData);
