@@ -1,10 +1,10 @@
 #pragma once
-// Serial link and receive loop of the main window: the buttons of the
-// serial frame, the link indicator and the receive timer's tick; it holds
-// the recording controller behind "REGISTRA". The logic lives in
-// StreamDecoder and the port-name helpers; this class wires them to the
-// controls. A failed open and a lost link are told in the message line and
-// the status bar; StationLink opens a lost link again and notices a silent
+// Serial link and receive loop, the controller of the serial panel: its
+// buttons, the link indicator and the receive timer's tick; it holds the
+// recording controller behind "REGISTRA". The logic lives in StreamDecoder
+// and the port-name helpers; this class wires them to the controls. A
+// failed open and a lost link are told to the session (message line and
+// status bar); StationLink opens a lost link again and notices a silent
 // board.
 #include "acquisition/decoder.h"
 #include "live/recordingcontroller.h"

@@ -1,6 +1,6 @@
 #pragma once
 // "VU METER 0Hz - 100Hz": ten band bars with peak marks and the pen chart.
-// A passive display: the main window's meter update writes into it.
+// A passive display: the meter controller writes the session's levels into it.
 #include <QStringList>
 #include <QWidget>
 #include <array>

@@ -1,6 +1,6 @@
 #pragma once
 // "VU METER 00Hz - 10 Hz": five bars, one per spectrum bin, with peak marks.
-// A passive display: the main window's meter update writes into it.
+// A passive display: the meter controller writes the session's levels into it.
 #include <QStringList>
 #include <QWidget>
 

@@ -16,7 +16,7 @@ struct AppState;
 
 class FunctionGenerator {
 public:
-    // What the buffer asks of the main window at the end of a block.
+    // What the buffer asks of its host (the live session) at the end of a block.
     class Host {
     public:
         virtual ~Host() = default;
