@@ -49,7 +49,8 @@ public:
     // replayed file's while a replay runs.
     QString offsetInForce() const { return state.STATOPlayBack ? replayOffset_ : offsetText_; }
     void setReplayOffset(const QString& text) { replayOffset_ = text; }
-    // The clock time of the block in view (a replay's block line), empty when live.
+    // The clock time of the last replayed block ("00:00:00" before any): the
+    // meters mark minutes by it.
     const QString& blockTime() const { return blockTime_; }
     void setBlockTime(const QString& text);
 
