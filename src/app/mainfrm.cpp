@@ -86,14 +86,9 @@ mainfrm::mainfrm(QWidget* parent)
                                      : QStringLiteral("impossibile conservarne una copia: ") + store.error()));
 }
 
-// The controllers go before the session, which they hold a reference to.
-mainfrm::~mainfrm() {
-    replay.reset();
-    simulation.reset();
-    meters.reset();
-    spectrum.reset();
-    serialLink.reset();
-}
+// Members go in reverse order: the controllers, then the windows, and the
+// session they all refer to last.
+mainfrm::~mainfrm() = default;
 
 void mainfrm::buildControllers() {
     serialLink = std::make_unique<SerialController>(*session, serial, tmrReceive);

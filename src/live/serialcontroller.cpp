@@ -316,13 +316,12 @@ void SerialController::offsetEdited(const QString& text) {
     const bool usable = v && *v >= kMinOffset && *v <= kMaxOffset;
     if (usable) {
         offset_ = *v;
-        offsetText_ = text;
         session_.useOffset(text);
     }
     // Decoding goes on with the last offset that was a number; the box is
     // red until it holds one again.
     markBadBox(box, !usable);
-    const QString tip = usable ? offsetToolTip_ : QStringLiteral("Offset non valido: in uso ") + offsetText_;
+    const QString tip = usable ? offsetToolTip_ : QStringLiteral("Offset non valido: in uso ") + session_.offsetText();
     if (box->toolTip() != tip) box->setToolTip(tip);
 }
 

@@ -45,9 +45,6 @@ public:
     // End of the program: the recording file is closed without its end line.
     void shutdown() { recording_.shutdown(); }
 
-    // The offset in force as text: the offset box when it holds a usable
-    // number, else the last one that did.
-    const QString& offsetText() const { return offsetText_; }
 
     bool ErrorePorta() const { return errorePorta_; }
     bool isOpen() const { return port_.isOpen(); }
@@ -110,7 +107,6 @@ private:
     std::optional<QStringList> searchDevices_;  // device list held during the automatic search
 
     double offset_ = 0;
-    QString offsetText_ = QStringLiteral("0");
     QString offsetToolTip_;
 
     // Packet counters shown in LOK / LNOK (64 bits: at the line's full rate

@@ -89,7 +89,8 @@ public:
     void blockBegun() override { emit blockStarted(); }
     void blockEnded() override { emit blockFinished(); }
 
-    // The serial box's offset, once it holds a usable number.
+    // The serial box's offset, once it holds a usable number: the offset in
+    // force stays the last usable one while the box holds none.
     void useOffset(const QString& text) { offsetText_ = text; }
 
     // Messages in force, cleared by clearMessage when their cause ends.
