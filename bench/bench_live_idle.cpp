@@ -3,7 +3,10 @@
 // board simulator runs in a child process on a pseudo-terminal, so the
 // figures are the program's alone. Two deliveries: every 10 ms, as a USB
 // adapter hands bytes over, and every packet written on its own (the worst
-// case). Run: bench_live_idle [--seconds=N] (60 by default).
+// case). Run: bench_live_idle [--seconds=N] [--breakdown] (60 s by default);
+// --breakdown also prints the processor time of each kind of event the
+// window handled, by receiver, so the next saving is plain to see;
+// --hidden leaves the window unshown, which measures the work without paint.
 #include "live/serialcontroller.h"
 #include "app/mainfrm.h"
 #include "signal/samplebuffer.h"
@@ -22,7 +25,10 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
 #include <atomic>
+#include <ctime>
+#include <map>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -65,6 +71,57 @@ pid_t startBoard(boardsim::BoardPort& board, double writeEveryMs, int seconds) {
     _exit(0);
 }
 
+double threadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// Times every outermost event delivery on the thread's processor clock.
+class TimingApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool timing = false;
+    std::map<QString, std::pair<double, long>> spent;  // event and receiver -> seconds, count
+
+    bool notify(QObject* receiver, QEvent* e) override {
+        if (!timing || depth_ > 0) return QApplication::notify(receiver, e);
+        ++depth_;
+        const QString what = describe(receiver, e);  // the receiver may be gone after delivery
+        const double t0 = threadCpuSeconds();
+        const bool r = QApplication::notify(receiver, e);
+        auto& slot = spent[what];
+        slot.first += threadCpuSeconds() - t0;
+        ++slot.second;
+        --depth_;
+        return r;
+    }
+
+    void print(double wall) const {
+        std::vector<std::pair<QString, std::pair<double, long>>> rows(spent.begin(), spent.end());
+        std::sort(rows.begin(), rows.end(), [](auto& a, auto& b) { return a.second.first > b.second.first; });
+        for (const auto& [what, v] : rows) {
+            if (v.first / wall < 1e-5) break;
+            std::printf("    %6.3f %%  %7.1f /s  %8.1f us each  %s\n", 100.0 * v.first / wall, double(v.second) / wall,
+                        1e6 * v.first / double(v.second), qPrintable(what));
+        }
+    }
+
+private:
+    static QString describe(QObject* receiver, QEvent* e) {
+        QString name = receiver->objectName();
+        if (name.isEmpty() && receiver->parent())
+            name = QString::fromLatin1(receiver->parent()->metaObject()->className()) + u' ' +
+                   receiver->parent()->objectName() + QStringLiteral("/?");
+        return QString::number(int(e->type())) + u' ' + QString::fromLatin1(receiver->metaObject()->className()) +
+               u' ' + name;
+    }
+    int depth_ = 0;
+};
+
+bool breakdown = false;
+bool hidden = false;
+
 void runProcessEventsFor(int ms) {
     QEventLoop loop;
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
@@ -84,7 +141,7 @@ bool measure(const char* name, double writeEveryMs, int seconds) {
     bool good = true;
     {
         mainfrm w;
-        w.show();
+        if (!hidden) w.show();
         w.serial->TCOM->setText(QString::fromStdString(board.path()));
         w.serial->TOffset->setText(QStringLiteral("-512"));
         w.serial->cmdInitialize->click();
@@ -92,11 +149,15 @@ bool measure(const char* name, double writeEveryMs, int seconds) {
         const pid_t sim = startBoard(board, writeEveryMs, seconds);
         runProcessEventsFor(2000);  // the first blocks draw and the day file opens
         const qint64 okBefore = w.serial->LOK->text().toLongLong();
+        auto* app = static_cast<TimingApplication*>(QCoreApplication::instance());
+        app->spent.clear();
+        app->timing = breakdown;
         const Usage before = usageNow();
         QElapsedTimer clock;
         clock.start();
         runProcessEventsFor(seconds * 1000);
         const Usage after = usageNow();
+        app->timing = false;
         const double wall = double(clock.nsecsElapsed()) / 1e9;
         const qint64 ok = w.serial->LOK->text().toLongLong() - okBefore;
         const qint64 nok = w.serial->LNOK->text().toLongLong();
@@ -110,6 +171,7 @@ bool measure(const char* name, double writeEveryMs, int seconds) {
                     double(after.involuntary - before.involuntary) / wall, static_cast<long long>(ok),
                     double(ok) / expected, static_cast<long long>(nok),
                     w.serialLink->isRecording() ? "on" : "OFF");
+        if (breakdown) app->print(wall);
         std::fflush(stdout);
         good = w.serialLink->isRecording() && nok == 0 && double(ok) > 0.97 * expected;
         if (w.serialLink->isRecording()) w.serial->Command10->click();
@@ -126,12 +188,14 @@ int main(int argc, char** argv) {
     int seconds = 60;
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--seconds=", 10) == 0) seconds = std::max(1, std::atoi(argv[i] + 10));
+        else if (std::strcmp(argv[i], "--breakdown") == 0) breakdown = true;
+        else if (std::strcmp(argv[i], "--hidden") == 0) hidden = true;
         else {
-            std::fprintf(stderr, "usage: bench_live_idle [--seconds=N]\n");
+            std::fprintf(stderr, "usage: bench_live_idle [--seconds=N] [--breakdown] [--hidden]\n");
             return 2;
         }
     }
-    QApplication app(argc, argv);
+    TimingApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
     bool good = measure("every 10 ms (USB adapter)", 10.0, seconds);
     good = measure("every packet on its own", 1000.0 / kLineRate, seconds) && good;
