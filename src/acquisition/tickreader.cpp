@@ -8,25 +8,26 @@
 
 void TickReader::attach(int fd) {
     fd_ = fd;
-    bytes_.clear();
-    head_ = 0;
+    head_ = tail_ = 0;
+    total_ = 0;
     lost_ = false;
-    if (fd >= 0) bytes_.reserve(limit_);
+    if (fd >= 0 && !bytes_) bytes_.reset(new uint8_t[limit_]);  // uninitialised: only read bytes are ever used
 }
 
 bool TickReader::drain() {
     if (fd_ < 0 || lost_) return !lost_;
     if (head_ > 0) {  // keep the held bytes at the front, so the queue never grows past the limit
-        bytes_.erase(bytes_.begin(), bytes_.begin() + std::ptrdiff_t(head_));
+        std::memmove(bytes_.get(), bytes_.get() + head_, held());
+        tail_ -= head_;
         head_ = 0;
     }
-    while (bytes_.size() < limit_) {
-        const size_t at = bytes_.size();
-        const size_t want = std::min<size_t>(limit_ - at, 64 * 1024);
-        bytes_.resize(at + want);
-        const ssize_t n = ::read(fd_, bytes_.data() + at, want);
-        bytes_.resize(at + size_t(std::max<ssize_t>(n, 0)));
-        if (n > 0) continue;
+    while (tail_ < limit_) {
+        const ssize_t n = ::read(fd_, bytes_.get() + tail_, limit_ - tail_);
+        if (n > 0) {
+            tail_ += size_t(n);
+            total_ += uint64_t(n);
+            continue;
+        }
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
         if (n < 0) {  // EIO once the other end is gone, ENXIO/ENODEV when unplugged
@@ -45,11 +46,8 @@ bool TickReader::drain() {
 int TickReader::take(uint8_t* dst, int n) {
     const size_t k = std::min(held(), size_t(std::max(n, 0)));
     if (k == 0) return 0;
-    std::memcpy(dst, bytes_.data() + head_, k);
+    std::memcpy(dst, bytes_.get() + head_, k);
     head_ += k;
-    if (head_ == bytes_.size()) {
-        bytes_.clear();
-        head_ = 0;
-    }
+    if (head_ == tail_) head_ = tail_ = 0;
     return int(k);
 }

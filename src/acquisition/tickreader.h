@@ -5,7 +5,7 @@
 // next read. A read error or a hang-up marks the link lost.
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 class TickReader {
 public:
@@ -20,15 +20,19 @@ public:
     // Moves up to `n` held bytes to `dst`, oldest first; returns how many.
     int take(uint8_t* dst, int n);
 
-    size_t held() const { return bytes_.size() - head_; }
+    size_t held() const { return tail_ - head_; }
+    // Bytes read from the descriptor since it was attached.
+    uint64_t total() const { return total_; }
     bool lost() const { return lost_; }
     // The descriptor hung up (seen by the caller's watch on it).
     void markLost() { lost_ = true; }
 
 private:
-    std::vector<uint8_t> bytes_;
-    size_t head_ = 0;  // first byte not yet taken
+    std::unique_ptr<uint8_t[]> bytes_;  // `limit_` bytes, allocated once, never cleared
+    size_t head_ = 0;                   // first byte not yet taken
+    size_t tail_ = 0;                   // one past the last byte read
     size_t limit_;
+    uint64_t total_ = 0;
     int fd_ = -1;
     bool lost_ = false;
 };

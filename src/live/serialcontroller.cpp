@@ -85,13 +85,14 @@ SerialController::SerialController(LiveSession& session, SerialPanel* panel, QTi
         if (e == QSerialPort::ReadError || e == QSerialPort::ResourceError) linkLost();
     });
     // The system queue of a pseudo-terminal holds 16 KiB, under half a
-    // second at ten times the line's rate: reading it ten times a second
-    // keeps every byte even then, at ten wake-ups a second instead of one
-    // for every arrival.
+    // second at ten times the line's rate: a sender that fast is read ten
+    // times a second, which keeps every byte (see DrainPace).
     drainTimer_ = new QTimer(this);
+    drainTimer_->setObjectName(QStringLiteral("drainTimer"));
     drainTimer_->setInterval(100);
     connect(drainTimer_, &QTimer::timeout, this, [this] {
-        if (!arrivals_.drain()) hungUp();
+        if (!arrivals_.drain()) return hungUp();
+        paceDrains();
     });
     offsetToolTip_ = s->TOffset->toolTip();
     s->SCom->setToolTip(QStringLiteral("Porta chiusa"));
@@ -177,6 +178,8 @@ void SerialController::readAtTicks() {
     }
     if (portReads_) return;  // unknown port internals: read through the port as before
     arrivals_.attach(fd);
+    linkClock_.start();
+    drainPace_.restart(0, 0);
     // A watch for exceptional conditions fires on a hung-up device, not on
     // data: an unplugged board is noticed at once, as before; any other
     // read failure by the next drain.
@@ -213,8 +216,14 @@ qint64 SerialController::queuedBytes() {
 
 int SerialController::readArrived() {
     if (portReads_) return int(port_.read(reinterpret_cast<char*>(decoder_.tail()), decoder_.room()));
-    arrivals_.drain();
+    if (arrivals_.drain()) paceDrains();
     return arrivals_.take(decoder_.tail(), decoder_.room());
+}
+
+void SerialController::paceDrains() {
+    const bool often = drainPace_.update(linkClock_.elapsed(), arrivals_.total());
+    if (often && !drainTimer_->isActive()) drainTimer_->start();
+    else if (!often && drainTimer_->isActive()) drainTimer_->stop();
 }
 
 void SerialController::connected() {

@@ -7,12 +7,14 @@
 // status bar); StationLink opens a lost link again and notices a silent
 // board.
 #include "acquisition/decoder.h"
+#include "acquisition/drainpace.h"
 #include "live/recordingcontroller.h"
 #include "live/stationlink.h"
 #include "acquisition/tickreader.h"
 #include "session/settingsreport.h"
 
 #include <QColor>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QSerialPort>
 #include <QString>
@@ -81,6 +83,8 @@ private:
     void readAtTicks();
     void stopReading();
     void hungUp();
+    // Reads between ticks only at rates the tick alone cannot keep up with.
+    void paceDrains();
     // Moves what has arrived to the decoder, as much as it takes.
     int readArrived();
     void offsetEdited(const QString& text);
@@ -92,7 +96,9 @@ private:
     QTimer* receiveTimer_;
     QSerialPort port_;
     TickReader arrivals_;
-    QTimer* drainTimer_;  // reads what has arrived between ticks
+    QTimer* drainTimer_;  // reads what has arrived between ticks, when the rate needs it
+    DrainPace drainPace_;
+    QElapsedTimer linkClock_;  // real time, as the system queue fills in it
     QSocketNotifier* hangupWatch_ = nullptr;  // fires on hang-up only, never on data
     bool portReads_ = false;  // this Qt's port could not be kept from reading on every arrival
     QString device_;
