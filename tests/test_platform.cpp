@@ -1,8 +1,10 @@
-// Platform services that the tests do not replace: device ordering and the
-// tone when no sound device is configured.
+// Platform services that the tests do not replace: device ordering, the
+// tone when no sound device is configured, the free space of a disk.
 #include "base/platform.h"
 
+#include <QStorageInfo>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <cstdio>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -58,6 +60,16 @@ TEST(Platform, MillisecondCounterAdvances) {
     usleep(20000);
     const uint32_t b = p.tickCount();
     EXPECT_GE(uint32_t(b - a), 15u);
+}
+
+TEST(Platform, FreeBytesOfTheDiskOrMinusOne) {
+    Platform p;
+    QTemporaryDir dir;
+    const qint64 free = p.freeBytes(dir.path());
+    const qint64 expected = QStorageInfo(dir.path()).bytesAvailable();
+    EXPECT_GT(free, 0);
+    EXPECT_NEAR(double(free), double(expected), 64.0 * 1024 * 1024) << "other writers may change it meanwhile";
+    EXPECT_EQ(p.freeBytes(dir.filePath(QStringLiteral("no/such/folder"))), -1);
 }
 
 }  // namespace

@@ -1,11 +1,12 @@
 #include "base/platform.h"
 
 #include <QDir>
-#include <QStorageInfo>
+#include <QFile>
 #include <chrono>
 #include <cstdio>
 #include <cmath>
 #include <random>
+#include <sys/statvfs.h>
 #include <time.h>
 #include <vector>
 
@@ -56,9 +57,12 @@ double Platform::uniform() {
     return std::uniform_real_distribution<double>(0.0, 1.0)(gen);
 }
 
+// Asked once a second while recording: one system call, where QStorageInfo
+// would read the whole mount table each time.
 qint64 Platform::freeBytes(const QString& path) {
-    const QStorageInfo disk(path);
-    return disk.isValid() && disk.isReady() ? disk.bytesAvailable() : -1;
+    struct statvfs disk {};
+    if (::statvfs(QFile::encodeName(path).constData(), &disk) != 0) return -1;
+    return qint64(disk.f_bavail) * qint64(disk.f_frsize);
 }
 
 namespace {
