@@ -33,6 +33,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -122,6 +123,15 @@ private:
 bool breakdown = false;
 bool hidden = false;
 
+// What a wake-up that does nothing costs on this machine now: on a shared
+// virtual machine it ranges over several times, and the program's figures with it.
+double bareWakeupMicroseconds() {
+    const Usage before = usageNow();
+    constexpr int kWakeups = 20;
+    for (int i = 0; i < kWakeups; ++i) poll(nullptr, 0, 50);
+    return 1e6 * (usageNow().cpuSeconds - before.cpuSeconds) / kWakeups;
+}
+
 void runProcessEventsFor(int ms) {
     QEventLoop loop;
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
@@ -161,16 +171,17 @@ bool measure(const char* name, double writeEveryMs, int seconds) {
         const double wall = double(clock.nsecsElapsed()) / 1e9;
         const qint64 ok = w.serial->LOK->text().toLongLong() - okBefore;
         const qint64 nok = w.serial->LNOK->text().toLongLong();
+        const double bare = bareWakeupMicroseconds();
         kill(sim, SIGKILL);
         waitpid(sim, nullptr, 0);
         const double expected = wall * kLineRate;
         std::printf("%-28s %6.0f s  CPU %5.2f %% of a core  wake-ups %7.1f /s  (involuntary %5.1f /s)  "
-                    "packets %lld (%.3f of the line)  bad %lld  recording %s\n",
+                    "packets %lld (%.3f of the line)  bad %lld  recording %s  (a bare wake-up: %.0f us)\n",
                     name, wall, 100.0 * (after.cpuSeconds - before.cpuSeconds) / wall,
                     double(after.voluntary - before.voluntary) / wall,
                     double(after.involuntary - before.involuntary) / wall, static_cast<long long>(ok),
                     double(ok) / expected, static_cast<long long>(nok),
-                    w.serialLink->isRecording() ? "on" : "OFF");
+                    w.serialLink->isRecording() ? "on" : "OFF", bare);
         if (breakdown) app->print(wall);
         std::fflush(stdout);
         good = w.serialLink->isRecording() && nok == 0 && double(ok) > 0.97 * expected;
