@@ -79,32 +79,71 @@ double threadCpuSeconds() {
 }
 
 // Times every outermost event delivery on the thread's processor clock.
+// On a shared virtual machine a few deliveries take many times their usual
+// cost (the host's own work is charged to whatever runs), so besides the
+// process's whole processor time the bench reports a typical load: each
+// kind of event at its median cost, and each wake-up at a bare one's.
 class TimingApplication : public QApplication {
 public:
     using QApplication::QApplication;
     bool timing = false;
-    std::map<QString, std::pair<double, long>> spent;  // event and receiver -> seconds, count
+    std::map<QString, std::vector<double>> spent;  // event and receiver -> seconds of each delivery
+
+    std::map<QString, std::vector<double>> paints;  // widgets painted, at any depth: seconds of each
 
     bool notify(QObject* receiver, QEvent* e) override {
+        if (timing && e->type() == QEvent::Paint && depth_ > 0) {
+            auto& p = paints[describe(receiver, e)];
+            const double t0 = threadCpuSeconds();
+            const bool r = QApplication::notify(receiver, e);
+            p.push_back(threadCpuSeconds() - t0);
+            return r;
+        }
         if (!timing || depth_ > 0) return QApplication::notify(receiver, e);
         ++depth_;
         const QString what = describe(receiver, e);  // the receiver may be gone after delivery
         const double t0 = threadCpuSeconds();
         const bool r = QApplication::notify(receiver, e);
-        auto& slot = spent[what];
-        slot.first += threadCpuSeconds() - t0;
-        ++slot.second;
+        spent[what].push_back(threadCpuSeconds() - t0);
         --depth_;
         return r;
     }
 
-    void print(double wall) const {
-        std::vector<std::pair<QString, std::pair<double, long>>> rows(spent.begin(), spent.end());
-        std::sort(rows.begin(), rows.end(), [](auto& a, auto& b) { return a.second.first > b.second.first; });
-        for (const auto& [what, v] : rows) {
-            if (v.first / wall < 1e-5) break;
-            std::printf("    %6.3f %%  %7.1f /s  %8.1f us each  %s\n", 100.0 * v.first / wall, double(v.second) / wall,
-                        1e6 * v.first / double(v.second), qPrintable(what));
+    struct Row {
+        QString what;
+        double median, total;
+        size_t count;
+    };
+    std::vector<Row> rows() {
+        std::vector<Row> out;
+        for (auto& [what, v] : spent) {
+            std::sort(v.begin(), v.end());
+            double total = 0;
+            for (double x : v) total += x;
+            out.push_back({what, v[v.size() / 2], total, v.size()});
+        }
+        std::sort(out.begin(), out.end(), [](const Row& a, const Row& b) { return a.total > b.total; });
+        return out;
+    }
+    // Seconds a second at the median cost of each kind of event.
+    double typicalLoad(double wall) {
+        double sum = 0;
+        for (const Row& r : rows()) sum += r.median * double(r.count);
+        return sum / wall;
+    }
+    void print(double wall) {
+        std::printf("    widgets painted (a second, median microseconds):");
+        for (auto& [what, p] : paints) {
+            if (double(p.size()) / wall < 0.2) continue;
+            std::sort(p.begin(), p.end());
+            std::printf("  %s %.1f %.0f", qPrintable(what.section(u' ', 1)), double(p.size()) / wall,
+                        1e6 * p[p.size() / 2]);
+        }
+        std::printf("\n");
+        for (const Row& r : rows()) {
+            if (r.total / wall < 1e-5) break;
+            std::printf("    %6.3f %%  %7.1f /s  median %8.1f us  mean %8.1f us  %s\n", 100.0 * r.total / wall,
+                        double(r.count) / wall, 1e6 * r.median, 1e6 * r.total / double(r.count), qPrintable(r.what));
         }
     }
 
@@ -161,7 +200,8 @@ bool measure(const char* name, double writeEveryMs, int seconds) {
         const qint64 okBefore = w.serial->LOK->text().toLongLong();
         auto* app = static_cast<TimingApplication*>(QCoreApplication::instance());
         app->spent.clear();
-        app->timing = breakdown;
+        app->paints.clear();
+        app->timing = true;
         const Usage before = usageNow();
         QElapsedTimer clock;
         clock.start();
@@ -175,10 +215,12 @@ bool measure(const char* name, double writeEveryMs, int seconds) {
         kill(sim, SIGKILL);
         waitpid(sim, nullptr, 0);
         const double expected = wall * kLineRate;
-        std::printf("%-28s %6.0f s  CPU %5.2f %% of a core  wake-ups %7.1f /s  (involuntary %5.1f /s)  "
-                    "packets %lld (%.3f of the line)  bad %lld  recording %s  (a bare wake-up: %.0f us)\n",
-                    name, wall, 100.0 * (after.cpuSeconds - before.cpuSeconds) / wall,
-                    double(after.voluntary - before.voluntary) / wall,
+        const double wakeups = double(after.voluntary - before.voluntary) / wall;
+        const double typical = app->typicalLoad(wall) + wakeups * bare / 1e6;
+        std::printf("%-28s %4.0f s  CPU %5.2f %% of a core, typically %5.2f %%  wake-ups %5.1f /s  "
+                    "(involuntary %5.1f /s)  packets %lld (%.3f of the line)  bad %lld  recording %s  "
+                    "(a bare wake-up: %.0f us)\n",
+                    name, wall, 100.0 * (after.cpuSeconds - before.cpuSeconds) / wall, 100.0 * typical, wakeups,
                     double(after.involuntary - before.involuntary) / wall, static_cast<long long>(ok),
                     double(ok) / expected, static_cast<long long>(nok),
                     w.serialLink->isRecording() ? "on" : "OFF", bare);

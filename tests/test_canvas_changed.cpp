@@ -14,13 +14,13 @@
 
 namespace {
 
-// The pixels that differ between two images of one size, as one rectangle.
-QRect differing(const QImage& a, const QImage& b) {
-    QRect r;
+// The first pixel that differs between two images of one size and lies
+// outside `reported`, or (-1, -1).
+QPoint unreported(const QImage& a, const QImage& b, const QRegion& reported) {
     for (int y = 0; y < a.height(); ++y)
         for (int x = 0; x < a.width(); ++x)
-            if (a.pixel(x, y) != b.pixel(x, y)) r |= QRect(x, y, 1, 1);
-    return r;
+            if (a.pixel(x, y) != b.pixel(x, y) && !reported.contains(QPoint(x, y))) return {x, y};
+    return {-1, -1};
 }
 
 void grid(Canvas& g) {
@@ -66,12 +66,8 @@ TEST(CanvasChanged, EveryChangedPixelIsReported) {
         if (what <= 2) {
             ASSERT_EQ(now, laid[what]) << "step " << step;
         }
-        const QRect reported = c.takeChanged();
-        const QRect diff = differing(shown, now);
-        ASSERT_TRUE(diff.isEmpty() || reported.contains(diff))
-            << "step " << step << ": changed " << diff.x() << ',' << diff.y() << ' ' << diff.width() << 'x'
-            << diff.height() << " reported " << reported.x() << ',' << reported.y() << ' ' << reported.width()
-            << 'x' << reported.height();
+        const QPoint missed = unreported(shown, now, c.takeChanged());
+        ASSERT_EQ(missed, QPoint(-1, -1)) << "step " << step << ": a changed pixel not reported";
         shown = now;
     }
 }
@@ -87,7 +83,7 @@ TEST(CanvasChanged, ATraceDrawnAgainOverItsBackgroundReportsOnlyItsBand) {
     trace(30);
     c.takeChanged();
     trace(32);
-    const QRect r = c.takeChanged();
+    const QRect r = c.takeChanged().boundingRect();
     EXPECT_EQ(r.width(), 120);
     EXPECT_LE(r.top(), 30);
     EXPECT_GE(r.bottom(), 36);
@@ -95,7 +91,40 @@ TEST(CanvasChanged, ATraceDrawnAgainOverItsBackgroundReportsOnlyItsBand) {
     // Nothing drawn, nothing to show; another background changes all of it.
     EXPECT_TRUE(c.takeChanged().isEmpty());
     c.clearTo(2, otherGrid);
-    EXPECT_EQ(c.takeChanged(), QRect(0, 0, 120, 80));
+    EXPECT_EQ(c.takeChanged(), QRegion(0, 0, 120, 80));
+}
+
+// A spectrum is low but for a few peaks: drawn again over its grid, only
+// the strips of columns it reaches are erased and shown again, not the
+// rectangle from the highest peak down across the whole width.
+TEST(CanvasChanged, APeakedPlotReportsLittleMoreThanItsPeaks) {
+    TestEnvironment env;
+    const QSize size(640, 200);
+    auto spectrum = [&](ImageCanvas& c, int peakAt) {
+        Canvas::Batch batch(c);
+        c.clearTo(1, [&](Canvas& g) {
+            for (int x = 0; x < size.width(); x += 25) g.line({double(x), 0}, {double(x), 200}, QColor(17, 17, 17));
+        });
+        double prev = 195;
+        for (int x = 1; x < size.width(); ++x) {
+            const double y = std::abs(x - peakAt) < 3 ? 10.0 : 190.0 + (x % 4);
+            c.line({double(x - 1), prev}, {double(x), y}, Qt::green);
+            prev = y;
+        }
+    };
+    ImageCanvas c(size, Qt::black, CanvasUnits::pixels());
+    spectrum(c, 100);
+    c.takeChanged();
+    spectrum(c, 400);
+    const QRegion r = c.takeChanged();
+    qint64 area = 0;
+    for (const QRect& rect : r) area += qint64(rect.width()) * rect.height();
+    EXPECT_LT(area, qint64(size.width()) * size.height() / 5) << "the peaks' bounding rectangle reported";
+    EXPECT_LE(r.rectCount(), 30) << "each piece is copied to the screen on its own";
+    // Nothing of the first peak is left.
+    ImageCanvas fresh(size, Qt::black, CanvasUnits::pixels());
+    spectrum(fresh, 400);
+    EXPECT_EQ(c.image(), fresh.image());
 }
 
 // The widget asks for a repaint of the changed pixels only, so controls

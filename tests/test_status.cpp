@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -126,6 +127,41 @@ TEST(StatusBar, LongProblemsNeverWidenTheWindow) {
     processEvents();
     EXPECT_EQ(w.minimumSizeHint().width(), minimum);
     EXPECT_EQ(w.width(), width);
+}
+
+// The recording's duration and size change every second: the status bar
+// is not laid out again for them, nothing beside them moves, and a longer
+// text (the first day gone by) still shows whole.
+TEST(StatusBar, ARunningRecordingDoesNotLayTheBarOutAgain) {
+    TestEnvironment env;
+    mainfrm w;
+    w.show();
+    auto* bar = findControl<QStatusBar>(w, "BarraStato");
+    QLabel* file = findControl<QLabel>(w, "LRegFile");
+    QLabel* duration = findControl<QLabel>(w, "LRegDurata");
+    struct LayoutRequests : QObject {
+        int count = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::LayoutRequest) ++count;
+            return false;
+        }
+    } requests;
+    const qint64 gb = 1000LL * 1000 * 1000;
+    // The size stays a few megabytes: its text keeps its length.
+    w.status->showRecording(statustext::recording("DATA/2026/12/13.txt", 1, 4000000, 50 * gb));
+    processEvents();
+    const QRect fileAt = file->geometry();
+    bar->installEventFilter(&requests);
+    for (qint64 s = 2; s < 40; ++s) {
+        w.status->showRecording(statustext::recording("DATA/2026/12/13.txt", s, 4000000 + 3840 * s, 50 * gb));
+        processEvents();
+    }
+    EXPECT_EQ(requests.count, 0);
+    EXPECT_EQ(file->geometry(), fileAt);
+    w.status->showRecording(statustext::recording("DATA/2026/12/13.txt", 86400 + 5, 3840 * 86405, 50 * gb));
+    processEvents();
+    EXPECT_EQ(duration->text(), "Durata 1 g 00:00:05");
+    EXPECT_GE(duration->width(), duration->sizeHint().width());
 }
 
 TEST(StatusBar, UnreadableSettingsAreToldAtStartUp) {

@@ -101,23 +101,28 @@ void Canvas::endBatch() {
 ImageCanvas::ImageCanvas(QSize pixelSize, QColor background, CanvasUnits units)
     : Canvas(pixelSize, background, units), image_(pixelSize, QImage::Format_RGB32) {
     image_.fill(background);  // shown whole when its widget first paints: nothing changed yet
+    changed_.reset(pixelSize);
+    ink_.reset(pixelSize);
 }
 
-QRect ImageCanvas::takeChanged() { return std::exchange(changed_, QRect()); }
+QRegion ImageCanvas::takeChanged() {
+    QRegion r = changed_.region();
+    changed_.clear();
+    return r;
+}
 
 void ImageCanvas::touched(const QRect& r) {
-    const QRect in = r & image_.rect();
-    changed_ |= in;
-    ink_ |= in;
+    changed_.add(r);
+    ink_.add(r);
 }
 
 void ImageCanvas::laid(int base) {
     // A plot drawn again each block over the same grid changes only where
     // its old and new drawing lie, not the whole canvas.
-    if (base == base_ && base != kNoBase) changed_ |= ink_;
-    else changed_ = image_.rect();
+    if (base == base_ && base != kNoBase) changed_.add(ink_);
+    else changed_.addAll();
     base_ = base;
-    ink_ = QRect();
+    ink_.clear();
 }
 
 ImageCanvas::~ImageCanvas() = default;
@@ -148,6 +153,8 @@ void ImageCanvas::resized() {
     if (batchPainter_) batchPainter_->begin(&image_);
     penWidth_ = -1;
     backgrounds_.clear();
+    changed_.reset(pixelSize());
+    ink_.reset(pixelSize());
     base_ = kNoBase;  // not drawn yet: all of it changes
 }
 
@@ -166,23 +173,25 @@ void ImageCanvas::changed() {
     else if (onChange_) onChange_();
 }
 
-QRect ImageCanvas::stale(int base) const {
-    return base == base_ && base != kNoBase ? ink_ : image_.rect();
+const InkMap* ImageCanvas::stale(int base) const {
+    return base == base_ && base != kNoBase && !ink_.coversAll() ? &ink_ : nullptr;
 }
 
 void ImageCanvas::paintClear() {
     pending_.clear();  // erased anyway
-    const QRect r = stale(kPlainBase);
-    if (r != image_.rect() && image_.isDetached()) {
+    const InkMap* stale = this->stale(kPlainBase);
+    if (stale && image_.isDetached()) {
         // Only what was drawn since the last clear differs from the
         // background: a plot drawn again each block need not fill it all.
         const QRgb px = background().rgb();
         uchar* const bits = image_.bits();
         const qsizetype stride = image_.bytesPerLine();
-        for (int y = r.top(); y <= r.bottom(); ++y) {
-            auto* row = reinterpret_cast<QRgb*>(bits + y * stride);
-            std::fill(row + r.left(), row + r.right() + 1, px);
-        }
+        stale->forEachRect([&](const QRect& r) {
+            for (int y = r.top(); y <= r.bottom(); ++y) {
+                auto* row = reinterpret_cast<QRgb*>(bits + y * stride);
+                std::fill(row + r.left(), row + r.right() + 1, px);
+            }
+        });
     } else {
         if (batchPainter_) batchPainter_->end();
         image_.fill(background());
@@ -315,15 +324,16 @@ bool ImageCanvas::restoreBackground(int key) {
             penWidth_ = -1;
         }
         // Over the same background only what was drawn since differs.
-        const QRect r = stale(key);
-        if (r == image_.rect()) {
-            std::memcpy(image_.bits(), b.image.constBits(), size_t(image_.sizeInBytes()));
-        } else if (!r.isEmpty()) {
+        if (const InkMap* stale = this->stale(key)) {
             uchar* const bits = image_.bits();
             const qsizetype stride = image_.bytesPerLine();
-            for (int y = r.top(); y <= r.bottom(); ++y)
-                std::memcpy(bits + y * stride + r.left() * 4, b.image.constScanLine(y) + r.left() * 4,
-                            size_t(r.width()) * 4);
+            stale->forEachRect([&](const QRect& r) {
+                for (int y = r.top(); y <= r.bottom(); ++y)
+                    std::memcpy(bits + y * stride + r.left() * 4, b.image.constScanLine(y) + r.left() * 4,
+                                size_t(r.width()) * 4);
+            });
+        } else {
+            std::memcpy(image_.bits(), b.image.constBits(), size_t(image_.sizeInBytes()));
         }
         laid(key);
         changed();
@@ -339,7 +349,7 @@ void ImageCanvas::keepBackground(int key) {
     backgrounds_.push_back({key, u, image_.copy()});  // the raster painter has drawn everything already
     // What was drawn is the base now; it is already counted as changed.
     base_ = key;
-    ink_ = QRect();
+    ink_.clear();
 }
 
 void ImageCanvas::paintText(QPointF pos, const QString& s, QColor color, QPointF) {

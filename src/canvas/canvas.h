@@ -8,10 +8,13 @@
 #include <QLine>
 #include <QPointF>
 #include <QSize>
+#include <QRegion>
 #include <QString>
 #include <functional>
 #include <memory>
 #include <vector>
+
+#include "canvas/inkmap.h"
 
 // Screen twips per vertical pixel (15 on a 96-dpi screen).
 double twipsPerPixel();
@@ -127,7 +130,7 @@ public:
     void drawStretched(const QImage& picture);
     // The pixels that may differ from when this was last asked (empty when
     // none): the widget shows only those again.
-    QRect takeChanged();
+    QRegion takeChanged();
 
 protected:
     void batchBegun() override;
@@ -150,9 +153,9 @@ private:
     // The image is laid anew from `base`: a clear (kPlainBase) or a kept
     // background. Over the same base only what was drawn since differs.
     void laid(int base);
-    // The pixels that may differ from `base`: all of them unless it is the
-    // base already laid.
-    QRect stale(int base) const;
+    // The pixels that may differ from `base`, or nullptr for all of them
+    // (another base is laid, or the drawing covers everything).
+    const InkMap* stale(int base) const;
     static constexpr int kPlainBase = -0x7fffffff;
     static constexpr int kNoBase = kPlainBase + 1;  // the pixels follow no base
     void changed();
@@ -168,8 +171,8 @@ private:
     QColor penColor_;                         // pen of the batch painter
     int penWidth_ = -1;                       // -1: not set
     bool dirty_ = false;
-    QRect changed_;          // pixels changed since takeChanged()
-    QRect ink_;              // pixels drawn over the base since it was laid
+    InkMap changed_;         // pixels changed since takeChanged()
+    InkMap ink_;             // pixels drawn over the base since it was laid
     int base_ = kPlainBase;  // what lies under the ink
     std::function<void()> onChange_;
 };

@@ -11,6 +11,7 @@
 #include "spectrum/readout.h"
 #include "spectrum/spectrumplot.h"
 #include "widgets/canvaswidget.h"
+#include "widgets/widgets.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -163,9 +164,9 @@ void SpectrumController::DisegnaSegnale() {
     for (int i = 0; i < SignalPlot::kValues; ++i) samples[size_t(i)] = Segnale().Samples(i);
     const SignalPlot::Captions c = plot_.draw(cp->ipplot->canvas(), samples, in);
     if (c.reference && *c.reference != cp->TMaxValueRif->text()) cp->TMaxValueRif->setText(*c.reference);
-    cp->LVLevel->setText(c.level);
-    cp->LMaxValueData->setText(c.maxData);
-    cp->LMinValueData->setText(c.minData);
+    setSteadyText(cp->LVLevel, c.level);
+    setSteadyText(cp->LMaxValueData, c.maxData);
+    setSteadyText(cp->LMinValueData, c.minData);
 }
 
 void SpectrumController::redrawSignal() {

@@ -87,15 +87,13 @@ void StatusPanel::refresh() {
 }
 
 // Once a second while recording: only what changed is set, as every change
-// of a label's text, colour or font lays the status bar out again.
+// of a label's text, colour or font lays the status bar out again; the
+// duration and the size keep their room from second to second.
 void StatusPanel::showRecording(const statustext::Recording& texts) {
-    auto setText = [](QLabel* label, const QString& text) {
-        if (label->text() != text) label->setText(text);
-    };
-    setText(LRegFile, texts.file);
-    setText(LRegDurata, texts.duration);
-    setText(LRegDimensione, texts.size);
-    setText(LRegSpazio, texts.free);
+    if (LRegFile->text() != texts.file) LRegFile->setText(texts.file);
+    setSteadyText(LRegDurata, texts.duration);
+    setSteadyText(LRegDimensione, texts.size);
+    if (LRegSpazio->text() != texts.free) LRegSpazio->setText(texts.free);
     if (LRegSpazio->toolTip() != texts.freeTip) LRegSpazio->setToolTip(texts.freeTip);
     setTextColour(LRegSpazio, texts.lowSpace ? QColor(255, 0, 0) : palette().color(QPalette::WindowText));
     if (LRegSpazio->font().bold() != texts.lowSpace) {

@@ -1,13 +1,15 @@
 #pragma once
-// Small building blocks for the windows: a named-control factory, the red
-// mark of an unusable text box, the strip for controls over a canvas, and
+// Small building blocks for the windows: a named-control factory, labels
+// that are rewritten often, the red mark of an unusable text box, the strip for controls over a canvas, and
 // the filled/hollow rectangle shape used as indicator, bar and frame.
 #include <QColor>
 #include <QFrame>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QString>
 #include <QWidget>
+#include <algorithm>
 
 // Creates a control with its objectName and caption (when the type has one).
 template <typename W>
@@ -22,6 +24,18 @@ W* make(QWidget* parent, const QString& name, const QString& text) {
     auto* w = new W(text, parent);
     w->setObjectName(name);
     return w;
+}
+
+// Sets the text of a label rewritten often (every block, every second)
+// without laying its window out again: the label keeps a fixed size, which
+// grows only when a text needs more room, so neither it nor what stands
+// beside it moves and nothing but the label is painted again.
+inline void setSteadyText(QLabel* label, const QString& text) {
+    if (label->text() == text) return;
+    label->setText(text);
+    const QSize hint = label->sizeHint();
+    const QSize size(std::max(hint.width(), label->minimumWidth()), hint.height());
+    if (label->minimumSize() != size || label->maximumSize() != size) label->setFixedSize(size);
 }
 
 // A text box whose text cannot be used is shown red until it can.
