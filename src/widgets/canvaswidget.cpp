@@ -67,7 +67,15 @@ void CanvasWidget::imageChanged() {
 void CanvasWidget::paintEvent(QPaintEvent* e) {
     QPainter p(this);
     const QImage& image = canvas_->image();
-    for (const QRect& r : e->region()) p.drawImage(r.topLeft(), image, r);
+    // In bands of 64 rows: Qt hands a copy of 128 rows or more to its
+    // thread pool, and waking threads on the other processor for a few
+    // hundred kilobytes, twice a second, costs more than the copy itself.
+    constexpr int kBandRows = 64;
+    for (const QRect& r : e->region())
+        for (int y = r.top(); y <= r.bottom(); y += kBandRows) {
+            const QRect band(r.left(), y, r.width(), std::min(kBandRows, r.bottom() - y + 1));
+            p.drawImage(band.topLeft(), image, band);
+        }
 }
 
 void CanvasWidget::mousePressEvent(QMouseEvent* e) {
