@@ -12,7 +12,7 @@
 
 class InkMap {
 public:
-    static constexpr int kStrip = 32;  // columns per strip: few rectangles for the screen, little excess
+    static constexpr int kStrip = 32;  // columns per strip: few to walk, little excess around a peak
 
     // Empty, for an image `size` large.
     void reset(QSize size) {
@@ -25,7 +25,6 @@ public:
         std::fill(spans_.begin(), spans_.end(), Span{});
         empty_ = true;
     }
-    bool isEmpty() const { return empty_; }
 
     // Adds the pixels of `r` (clipped to the image).
     void add(const QRect& r) {
